@@ -1,0 +1,79 @@
+/* Planeplot: a 2D graph drawer for Win32 hosts.
+ *
+ * Every export returns 1 on success and 0 on failure. Every export but
+ * Planeplot_Create takes the handle written by Planeplot_Create; a null handle
+ * returns 0. A "bool" argument is an int whose low byte is read (non-zero is
+ * true); a bool output is one byte, written 0 or 1, and only on success.
+ * Buffers handed to a callback belong to the library and are valid only during
+ * that call. */
+#ifndef PLANEPLOT_PLANEPLOT_H
+#define PLANEPLOT_PLANEPLOT_H
+
+#if defined(_WIN32)
+#define PLANEPLOT_CALL __stdcall
+#else
+#define PLANEPLOT_CALL
+#endif
+
+#ifndef PLANEPLOT_API
+#define PLANEPLOT_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+typedef bool PlaneplotBool;
+#else
+typedef _Bool PlaneplotBool;
+#endif
+
+/* The opaque address of one drawer. */
+typedef void* PlaneplotHandle;
+
+/* Writes count y values: sample i is f(xMin + i * (xMax - xMin) / count). */
+typedef void(PLANEPLOT_CALL* UpdateGraphCallback)(int index, double xMin, double xMax, double* values, int count);
+/* Writes count points (x0, y0, x1, y1, ...) in world units, in joining order. */
+typedef void(PLANEPLOT_CALL* UpdateParametricGraphCallback)(int index, double* points, int count);
+/* Writes all four: colour components from 0 to 1 and the line width. */
+typedef void(PLANEPLOT_CALL* GetGraphPropertiesCallback)(int index, double* red, double* green, double* blue,
+                                                         double* lineWidth);
+/* Writes the number of points of a parametric graph, at least 1. */
+typedef void(PLANEPLOT_CALL* GetParametricGraphSizeCallback)(int index, int* size);
+
+/* Mouse contract: button 0 drags (pans), button 2 zooms; move flags 0x08 keep
+ * a pan going, 0x20 a zoom; a mouse-up whose button has bit 0x02 ends a zoom. */
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Create(PlaneplotHandle* handle);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Destroy(PlaneplotHandle handle);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Init(PlaneplotHandle handle, void* window);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Deinit(PlaneplotHandle handle);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetInitiated(PlaneplotHandle handle, int* initiated);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleResize(PlaneplotHandle handle);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandlePaint(PlaneplotHandle handle);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleMouseMove(PlaneplotHandle handle, int x, int y, int flags);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleMouseDown(PlaneplotHandle handle, int x, int y, int button, int unused);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleMouseUp(PlaneplotHandle handle, int x, int y, int button, int unused);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetUpdateGraphCallback(PlaneplotHandle handle, UpdateGraphCallback callback);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetUpdateParametricGraphCallback(PlaneplotHandle handle,
+                                                                            UpdateParametricGraphCallback callback);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetGetGraphPropertiesCallback(PlaneplotHandle handle,
+                                                                         GetGraphPropertiesCallback callback);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetGetParametricGraphSizeCallback(PlaneplotHandle handle,
+                                                                             GetParametricGraphSizeCallback callback);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetProportionalZoom(PlaneplotHandle handle, PlaneplotBool* value);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetProportionalZoom(PlaneplotHandle handle, int value);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetZoomToMouse(PlaneplotHandle handle, PlaneplotBool* value);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetZoomToMouse(PlaneplotHandle handle, int value);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_AddGraph(PlaneplotHandle handle);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_AddParametricGraph(PlaneplotHandle handle);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_InsertGraph(PlaneplotHandle handle, int index);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_InsertParametricGraph(PlaneplotHandle handle, int index);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_DeleteGraph(PlaneplotHandle handle, int index);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GraphCount(PlaneplotHandle handle, int* count);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_UpdateGraphCache(PlaneplotHandle handle, int index);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_UpdateGraphCaches(PlaneplotHandle handle);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PLANEPLOT_PLANEPLOT_H */

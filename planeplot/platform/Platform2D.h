@@ -1,0 +1,158 @@
+#pragma once
+
+// The drawer's view of Win32, Direct2D and DirectWrite: one method per
+// platform call it makes, with that call's arguments. The core includes no
+// Windows header; the real implementation lives in platform/win32 and the
+// recording fake with the tests.
+
+#include <cstdint>
+#include <memory>
+
+namespace QelGraphDrawer::Platform2D {
+
+using HResult = std::int32_t;
+constexpr HResult kOk = 0;
+constexpr HResult kFail = static_cast<HResult>(0x80004005u);  // E_FAIL
+constexpr HResult kRecreateTarget = static_cast<HResult>(0x8899000Cu);  // D2DERR_RECREATE_TARGET
+inline bool Failed(HResult hr) { return hr < 0; }
+
+// A host window handle; all bits set means "no window".
+using WindowHandle = void*;
+inline WindowHandle InvalidWindow() { return reinterpret_cast<WindowHandle>(~std::uintptr_t{0}); }
+inline bool IsInvalidWindow(WindowHandle w) { return reinterpret_cast<std::uintptr_t>(w) == ~std::uintptr_t{0}; }
+
+struct Rect { std::int32_t left, top, right, bottom; };  // RECT
+struct ColorF { float r, g, b, a; };                     // D2D1_COLOR_F
+struct Point2F { float x, y; };                          // D2D1_POINT_2F
+struct RectF { float left, top, right, bottom; };        // D2D1_RECT_F
+struct SizeU { std::uint32_t width, height; };           // D2D1_SIZE_U
+struct GradientStop { float position; ColorF color; };   // D2D1_GRADIENT_STOP
+
+// The values match the platform's enumerations so the real layer passes them through.
+enum class FactoryType : std::int32_t { SingleThreaded = 0, MultiThreaded = 1 };  // D2D1_FACTORY_TYPE
+enum class WriteFactoryType : std::int32_t { Shared = 0, Isolated = 1 };          // DWRITE_FACTORY_TYPE
+enum class InterfaceId : std::int32_t { ID2D1Factory, IDWriteFactory };
+enum class RenderTargetType : std::int32_t { Default = 0, Software = 1, Hardware = 2 };
+enum class PixelFormatId : std::int32_t { Unknown = 0 };                          // DXGI_FORMAT
+enum class AlphaMode : std::int32_t { Unknown = 0, Premultiplied = 1, Straight = 2, Ignore = 3 };
+enum class RenderTargetUsage : std::int32_t { None = 0 };
+enum class FeatureLevel : std::int32_t { Default = 0 };
+enum class PresentOptions : std::int32_t { None = 0 };
+enum class Gamma : std::int32_t { Gamma22 = 0, Gamma10 = 1 };                     // D2D1_GAMMA
+enum class ExtendMode : std::int32_t { Clamp = 0, Wrap = 1, Mirror = 2 };
+enum class FontWeight : std::int32_t { Normal = 400 };
+enum class FontStyle : std::int32_t { Normal = 0 };
+enum class FontStretch : std::int32_t { Normal = 5 };
+enum class TextAlignment : std::int32_t { Leading = 0, Trailing = 1, Center = 2 };
+enum class DrawTextOptions : std::int32_t { None = 0 };
+
+struct RenderTargetProperties {  // D2D1_RENDER_TARGET_PROPERTIES
+    RenderTargetType type;
+    PixelFormatId pixelFormat;
+    AlphaMode alphaMode;
+    float dpiX, dpiY;
+    RenderTargetUsage usage;
+    FeatureLevel minLevel;
+};
+struct HwndRenderTargetProperties {  // D2D1_HWND_RENDER_TARGET_PROPERTIES
+    WindowHandle hwnd;
+    SizeU pixelSize;
+    PresentOptions presentOptions;
+};
+struct LinearGradientBrushProperties { Point2F startPoint, endPoint; };
+struct TextMetrics {  // DWRITE_TEXT_METRICS
+    float left, top, width, widthIncludingTrailingWhitespace, height, layoutWidth, layoutHeight;
+    std::uint32_t maxBidiReorderingDepth, lineCount;
+};
+struct BrushProperties;  // only ever passed as null
+struct StrokeStyle;      // only ever passed as null
+struct FactoryOptions;   // only ever passed as null
+struct FontCollection;   // only ever passed as null: the system's fonts
+
+// Every object holds one reference for its owner, given back with Release().
+class Object {
+public:
+    virtual void Release() = 0;
+
+protected:
+    ~Object() = default;
+};
+
+class Brush : public Object {};
+
+class SolidColorBrush : public Brush {
+public:
+    virtual void SetColor(const ColorF& color) = 0;
+};
+
+class GradientStopCollection : public Object {};
+
+class LinearGradientBrush : public Brush {
+public:
+    virtual void SetStartPoint(Point2F point) = 0;
+    virtual void SetEndPoint(Point2F point) = 0;
+};
+
+class TextFormat : public Object {
+public:
+    virtual HResult SetTextAlignment(TextAlignment alignment) = 0;
+    virtual float GetFontSize() = 0;
+};
+
+class TextLayout : public Object {
+public:
+    virtual HResult GetMetrics(TextMetrics* metrics) = 0;
+};
+
+// ID2D1HwndRenderTarget with the ID2D1RenderTarget methods the drawer uses.
+class HwndRenderTarget : public Object {
+public:
+    virtual HResult CreateGradientStopCollection(const GradientStop* stops, std::uint32_t count, Gamma gamma,
+                                                 ExtendMode extendMode, GradientStopCollection** collection) = 0;
+    virtual HResult CreateLinearGradientBrush(const LinearGradientBrushProperties& properties,
+                                              const BrushProperties* brushProperties,
+                                              GradientStopCollection* stops, LinearGradientBrush** brush) = 0;
+    virtual HResult CreateSolidColorBrush(const ColorF& color, const BrushProperties* brushProperties,
+                                          SolidColorBrush** brush) = 0;
+    virtual void BeginDraw() = 0;
+    virtual HResult EndDraw(std::uint64_t* tag1, std::uint64_t* tag2) = 0;
+    virtual void FillRectangle(const RectF& rect, Brush* brush) = 0;
+    virtual void DrawLine(Point2F point0, Point2F point1, Brush* brush, float strokeWidth,
+                          StrokeStyle* strokeStyle) = 0;
+    virtual void DrawRectangle(const RectF& rect, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) = 0;
+    virtual void DrawTextLayout(Point2F origin, TextLayout* layout, Brush* brush, DrawTextOptions options) = 0;
+    virtual HResult Resize(const SizeU& pixelSize) = 0;
+};
+
+class D2DFactory : public Object {
+public:
+    virtual HResult CreateHwndRenderTarget(const RenderTargetProperties& properties,
+                                           const HwndRenderTargetProperties& hwndProperties,
+                                           HwndRenderTarget** target) = 0;
+};
+
+class WriteFactory : public Object {
+public:
+    // Strings are UTF-16, as WCHAR is on Windows.
+    virtual HResult CreateTextFormat(const char16_t* familyName, FontCollection* collection, FontWeight weight,
+                                     FontStyle style, FontStretch stretch, float fontSize,
+                                     const char16_t* localeName, TextFormat** format) = 0;
+    virtual HResult CreateTextLayout(const char16_t* text, std::uint32_t length, TextFormat* format,
+                                     float maxWidth, float maxHeight, TextLayout** layout) = 0;
+};
+
+// The free functions of the platform: the factory entry points and the window.
+class System {
+public:
+    virtual ~System() = default;
+    virtual HResult D2D1CreateFactory(FactoryType type, InterfaceId iid, const FactoryOptions* options,
+                                      D2DFactory** factory) = 0;
+    virtual HResult DWriteCreateFactory(WriteFactoryType type, InterfaceId iid, WriteFactory** factory) = 0;
+    virtual bool GetClientRect(WindowHandle window, Rect* rect) = 0;
+};
+
+// Supplied by whatever links the core: the real platform in the DLL, the
+// recording fake in the tests. Each drawer owns the system it was given.
+std::unique_ptr<System> CreateSystem();
+
+}  // namespace QelGraphDrawer::Platform2D

@@ -1,0 +1,92 @@
+/* Spaceplot: a 3D graph drawer for Win32 hosts.
+ *
+ * Every export returns 1 on success and 0 on failure. Every export but
+ * Spaceplot_Create takes the handle written by Spaceplot_Create; a null handle
+ * returns 0. Outputs are written only on success. Buffers handed to a callback
+ * belong to the library and are valid only during that call. A NaN value or
+ * coordinate marks a point where the graph is undefined. */
+#ifndef SPACEPLOT_SPACEPLOT_H
+#define SPACEPLOT_SPACEPLOT_H
+
+#if defined(_WIN32)
+#define SPACEPLOT_CALL __stdcall
+#else
+#define SPACEPLOT_CALL
+#endif
+
+#ifndef SPACEPLOT_API
+#define SPACEPLOT_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The opaque address of one drawer. */
+typedef void* SpaceplotHandle;
+
+/* The x and y ranges of every function surface. */
+typedef void(SPACEPLOT_CALL* GetGraphRangesCallback)(double* xMin, double* xMax, double* yMin, double* yMax);
+typedef void(SPACEPLOT_CALL* GetFunctionGraphPropertiesCallback)(int index, int* xCount, int* yCount,
+                                                                 unsigned char* red, unsigned char* green,
+                                                                 unsigned char* blue);
+/* Writes xCount * yCount values, row by row: column c of row r at r * xCount + c. */
+typedef void(SPACEPLOT_CALL* UpdateFunctionGraphCallback)(int index, double xMin, double xMax, double yMin,
+                                                          double yMax, double* values, int xCount, int yCount);
+typedef void(SPACEPLOT_CALL* GetParametricGraph3DPropertiesCallback)(int index, int* count, double* tMin,
+                                                                     double* tMax, unsigned char* red,
+                                                                     unsigned char* green, unsigned char* blue);
+/* Writes count points (x, y, z) in parameter order. */
+typedef void(SPACEPLOT_CALL* UpdateParametricGraph3DCallback)(int index, double tMin, double tMax, double* points,
+                                                              int count);
+typedef void(SPACEPLOT_CALL* GetParametricSurfaceGraph3DPropertiesCallback)(int index, int* uCount, int* vCount,
+                                                                            double* uMin, double* uMax,
+                                                                            double* vMin, double* vMax,
+                                                                            unsigned char* red,
+                                                                            unsigned char* green,
+                                                                            unsigned char* blue);
+/* Writes uCount * vCount points (x, y, z): point (c, r) at r * uCount + c. */
+typedef void(SPACEPLOT_CALL* UpdateParametricSurfaceGraph3DCallback)(int index, double uMin, double uMax,
+                                                                     double vMin, double vMax, double* points,
+                                                                     int uCount, int vCount);
+
+/* Mouse contract: button 0 drags (rotates), button 2 zooms; move buttons 0x08
+ * keep a rotation going, 0x20 a zoom; a mouse-up whose button has bit 0x02
+ * ends a zoom. */
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Create(SpaceplotHandle* outHandle);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Destroy(SpaceplotHandle handle);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Init(SpaceplotHandle handle, void* window);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Deinit(SpaceplotHandle handle);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetInitiated(SpaceplotHandle handle, int* outInitiated);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleResize(SpaceplotHandle handle);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandlePaint(SpaceplotHandle handle);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseMove(SpaceplotHandle handle, int x, int y, int buttons);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseDown(SpaceplotHandle handle, int x, int y, int button, int unused);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseUp(SpaceplotHandle handle, int x, int y, int button, int unused);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_AddGraph(SpaceplotHandle handle);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_AddParametricGraph(SpaceplotHandle handle);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_AddParametricSurfaceGraph(SpaceplotHandle handle);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_DeleteGraph(SpaceplotHandle handle, int index);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_UpdateGraphCache(SpaceplotHandle handle, int index);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_UpdateGraphCaches(SpaceplotHandle handle);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetGetGraphRangesCallback(SpaceplotHandle handle,
+                                                                     GetGraphRangesCallback callback);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetGetFunctionGraphPropertiesCallback(
+    SpaceplotHandle handle, GetFunctionGraphPropertiesCallback callback);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetUpdateFunctionGraphCallback(SpaceplotHandle handle,
+                                                                          UpdateFunctionGraphCallback callback);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetGetParametricGraph3DPropertiesCallback(
+    SpaceplotHandle handle, GetParametricGraph3DPropertiesCallback callback);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetUpdateParametricGraph3DCallback(
+    SpaceplotHandle handle, UpdateParametricGraph3DCallback callback);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback(
+    SpaceplotHandle handle, GetParametricSurfaceGraph3DPropertiesCallback callback);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetUpdateParametricSurfaceGraph3DCallback(
+    SpaceplotHandle handle, UpdateParametricSurfaceGraph3DCallback callback);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SPACEPLOT_SPACEPLOT_H */
