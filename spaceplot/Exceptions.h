@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace QelGraphDrawer {
+
+// Carries a fixed message from the point of failure to the export boundary,
+// where it becomes the result 0; the message never reaches the host.
+class BaseSpaceplotException {
+public:
+    explicit BaseSpaceplotException(std::string message) : message(std::move(message)) {}
+    const std::string& Message() const { return message; }
+
+private:
+    std::string message;
+};
+
+class SpaceplotRuntimeException : public BaseSpaceplotException {
+public:
+    using BaseSpaceplotException::BaseSpaceplotException;
+};
+
+}  // namespace QelGraphDrawer
