@@ -1,0 +1,349 @@
+#include "planeplot/Drawer2D.h"
+
+#include <algorithm>
+
+#include "planeplot/Exceptions.h"
+
+namespace QelGraphDrawer {
+
+namespace {
+
+[[noreturn]] void Fail(const char* message) { throw PlaneplotRuntimeException(message); }
+
+constexpr std::int32_t kPanButton = 0;
+constexpr std::int32_t kZoomButton = 2;
+constexpr std::int32_t kPanHeld = 0x08;
+constexpr std::int32_t kZoomHeld = 0x20;
+constexpr std::int32_t kZoomReleased = 0x02;
+
+}  // namespace
+
+Drawer2D::Drawer2D(std::unique_ptr<Platform2D::System> platform) : system(std::move(platform)) {
+    if (!system) {
+        Fail("Internal error: no platform!");
+    }
+}
+
+Drawer2D::~Drawer2D() {
+    if (initiated) {
+        Deinit();
+    }
+}
+
+void Drawer2D::Init(Platform2D::WindowHandle window) {
+    if (initiated) {
+        Fail("Cannot initiate, already initiated!");
+    }
+    if (Platform2D::IsInvalidWindow(window)) {
+        Fail("Internal error: invalid window handle!");
+    }
+    // Built in locals: a failure at any step frees what was made and leaves
+    // the drawer exactly as it was.
+    auto view = std::make_unique<ViewWindow>(*system, window);
+    auto newSurface = std::make_unique<DrawingSurface>(*system);
+    newSurface->Init(window);
+    viewWindow = std::move(view);
+    surface = std::move(newSurface);
+    graphs.clear();
+    initiated = true;
+}
+
+void Drawer2D::Deinit() {
+    if (!initiated) {
+        Fail("Cannot deinitiate, drawer is not initiated!");
+    }
+    viewWindow.reset();
+    if (surface) {
+        if (surface->IsInitiated()) {
+            surface->Deinit();
+        }
+        surface.reset();
+    }
+    for (auto& graph : graphs) {
+        graph.reset();
+    }
+    graphs.clear();
+    initiated = false;
+}
+
+void Drawer2D::RefreshAllAndRender() {
+    if (initiated) {
+        UpdateGraphCaches();
+        Render();
+    }
+}
+
+void Drawer2D::SetUpdateGraphCallback(UpdateGraphCallback callback) {
+    updateGraphCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer2D::SetUpdateParametricGraphCallback(UpdateParametricGraphCallback callback) {
+    updateParametricGraphCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer2D::SetGetGraphPropertiesCallback(GetGraphPropertiesCallback callback) {
+    getGraphPropertiesCallback = callback;
+    if (initiated) {
+        Render();
+    }
+}
+
+void Drawer2D::SetGetParametricGraphSizeCallback(GetParametricGraphSizeCallback callback) {
+    getParametricGraphSizeCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer2D::HandleResize() {
+    if (!initiated) {
+        Fail("Cannot handle resize, not initiated!");
+    }
+    viewWindow->Resize(proportionalZoom);
+    surface->HandleResize();
+    if (!graphs.empty()) {
+        for (auto& graph : graphs) {
+            graph->SetCacheSize(viewWindow->width);
+        }
+        UpdateGraphCaches();
+    }
+    Render();
+}
+
+void Drawer2D::HandleMouseDown(std::int32_t x, std::int32_t y, std::int32_t button) {
+    if (!initiated) {
+        Fail("Internal error: Cannot handle mouse move, not initiated!");
+    }
+    if (button == kZoomButton) {
+        zoomStartX = x;
+        zoomStartY = y;
+    }
+    if (dragMode == DragNone) {
+        if (button == kPanButton) {
+            dragMode = DragPan;
+        } else if (button == kZoomButton) {
+            dragMode = DragZoom;
+        }
+    }
+}
+
+void Drawer2D::HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t flags) {
+    if (!initiated) {
+        Fail("Internal error: Cannot handle mouse move, not initiated!");
+    }
+    // Differences of two 32-bit positions need 33 bits.
+    const std::int64_t dx = static_cast<std::int64_t>(lastMouseX) - x;
+    const std::int64_t dy = static_cast<std::int64_t>(y) - lastMouseY;
+    if (dragMode == DragPan) {
+        if (flags & kPanHeld) {
+            viewWindow->Pan(dx, dy, proportionalZoom);
+            UpdateFunctionGraphCaches();
+            Render();
+        } else {
+            dragMode = DragNone;
+        }
+    } else if (dragMode == DragZoom) {
+        if (flags & kZoomHeld) {
+            double ax = (viewWindow->width - 1) * 0.5;
+            double ay = (viewWindow->height - 1) * 0.5;
+            if (zoomToMouse) {
+                ax = static_cast<double>(zoomStartX);
+                ay = static_cast<double>(zoomStartY);
+            }
+            viewWindow->Zoom(dx, dy, proportionalZoom, ax, ay);
+            UpdateFunctionGraphCaches();
+            Render();
+        } else {
+            dragMode = DragNone;
+        }
+    }
+    lastMouseX = x;
+    lastMouseY = y;
+}
+
+void Drawer2D::HandleMouseUp(std::int32_t button) {
+    if (!initiated) {
+        Fail("Internal error: Cannot handle mouse move, not initiated!");
+    }
+    if (dragMode == DragZoom && (button & kZoomReleased)) {
+        dragMode = DragNone;
+    }
+}
+
+void Drawer2D::SetProportionalZoom(bool value) {
+    if (!initiated) {
+        Fail("Cannot set proportional zoom value, not initiated!");
+    }
+    proportionalZoom = value;
+    if (value) {
+        viewWindow->MakeProportional();
+    }
+    UpdateFunctionGraphCaches();
+    Render();
+}
+
+bool Drawer2D::GetProportionalZoom() const {
+    if (!initiated) {
+        Fail("Cannot get proportional zoom value, not initiated!");
+    }
+    return proportionalZoom;
+}
+
+void Drawer2D::SetZoomToMouse(bool value) {
+    if (!initiated) {
+        Fail("Cannot set zoom-to-mouse value, not initiated!");
+    }
+    zoomToMouse = value;
+}
+
+bool Drawer2D::GetZoomToMouse() const {
+    if (!initiated) {
+        Fail("Cannot get zoom-to-mouse value, not initiated!");
+    }
+    return zoomToMouse;
+}
+
+template <class Graph>
+std::unique_ptr<BaseGraph> Drawer2D::NewGraph() const {
+    auto graph = std::make_unique<Graph>();
+    graph->SetCacheSize(viewWindow->width);
+    return graph;
+}
+
+template <class Graph>
+void Drawer2D::AppendGraph() {
+    if (!initiated) {
+        Fail("Cannot add graph, not initiated!");
+    }
+    graphs.push_back(NewGraph<Graph>());
+    UpdateGraphCache(static_cast<std::int32_t>(graphs.size() - 1));
+    Render();
+}
+
+template <class Graph>
+void Drawer2D::InsertGraphAt(std::int32_t index) {
+    if (!initiated) {
+        Fail("Cannot insert graph, not initiated!");
+    }
+    if (index < 0 || static_cast<std::size_t>(index) > graphs.size()) {
+        Fail("Invalid index of inserted graph!");
+    }
+    graphs.insert(graphs.begin() + index, NewGraph<Graph>());
+    UpdateGraphCache(index);
+    Render();
+}
+
+void Drawer2D::AddGraph() { AppendGraph<FunctionGraph>(); }
+void Drawer2D::AddParametricGraph() { AppendGraph<ParametricGraph>(); }
+void Drawer2D::InsertGraph(std::int32_t index) { InsertGraphAt<FunctionGraph>(index); }
+void Drawer2D::InsertParametricGraph(std::int32_t index) { InsertGraphAt<ParametricGraph>(index); }
+
+void Drawer2D::DeleteGraph(std::int32_t index) {
+    if (!initiated) {
+        Fail("Cannot delete graph, not initiated!");
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= graphs.size()) {
+        Fail("Invalid index of deleted graph!");
+    }
+    graphs.erase(graphs.begin() + index);
+    Render();
+}
+
+std::int32_t Drawer2D::GraphCount() const {
+    if (!initiated) {
+        Fail("Cannot return graph count, not initiated!");
+    }
+    return static_cast<std::int32_t>(graphs.size());
+}
+
+void Drawer2D::RefreshGraphCache(std::int32_t index) {
+    if (!initiated) {
+        Fail("Cannot update graph cache, not initiated!");
+    }
+    UpdateGraphCache(index);
+    Render();
+}
+
+void Drawer2D::RefreshGraphCaches() {
+    if (!initiated) {
+        Fail("Cannot update graph caches, not initiated!");
+    }
+    UpdateGraphCaches();
+    Render();
+}
+
+void Drawer2D::UpdateGraphCache(std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= graphs.size()) {
+        Fail("Invalid index of graph!");
+    }
+    BaseGraph& graph = *graphs[static_cast<std::size_t>(index)];
+    switch (graph.GetKind()) {
+        case Function: {
+            auto* function = dynamic_cast<FunctionGraph*>(&graph);
+            if (!function) {
+                Fail("Internal error: corrupted graph!");
+            }
+            // The host writes width samples; a resize that failed part-way may
+            // have left this cache at an older width, so it is brought to the
+            // view's width before the host writes into it.
+            if (function->GetCacheSize() != viewWindow->width) {
+                function->SetCacheSize(viewWindow->width);
+            }
+            if (updateGraphCallback) {
+                updateGraphCallback(index, viewWindow->xMin, viewWindow->xMax, function->Data(),
+                                    function->GetCacheSize());
+            } else {
+                std::fill_n(function->Data(), function->GetCacheSize(), 0.0);
+            }
+            return;
+        }
+        case Parametric: {
+            auto* parametric = dynamic_cast<ParametricGraph*>(&graph);
+            if (!parametric) {
+                Fail("Internal error: corrupted graph!");
+            }
+            if (!getParametricGraphSizeCallback) {
+                parametric->SetCacheSize(0);
+                return;
+            }
+            int size = 0;
+            getParametricGraphSizeCallback(index, &size);
+            if (size <= 0) {
+                Fail("Internal error: invalid parametric graph size!");
+            }
+            parametric->SetCacheSize(size);
+            if (updateParametricGraphCallback) {
+                updateParametricGraphCallback(index, reinterpret_cast<double*>(parametric->Data()),
+                                              parametric->GetCacheSize());
+            } else {
+                std::fill_n(parametric->Data(), parametric->GetCacheSize(), CurvePoint{0.0, 0.0});
+            }
+            return;
+        }
+        default:
+            Fail("Internal error: corrupted graph!");
+    }
+}
+
+void Drawer2D::UpdateGraphCaches() {
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        UpdateGraphCache(static_cast<std::int32_t>(i));
+    }
+}
+
+void Drawer2D::UpdateFunctionGraphCaches() {
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        if (graphs[i]->GetKind() == Function) {
+            UpdateGraphCache(static_cast<std::int32_t>(i));
+        }
+    }
+}
+
+void Drawer2D::HandlePaint() {
+    if (!initiated) {
+        Fail("Cannot render, not initiated!");
+    }
+    Render();
+}
+
+}  // namespace QelGraphDrawer

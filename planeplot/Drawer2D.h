@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "planeplot/DrawingSurface.h"
+#include "planeplot/Graphs.h"
+#include "planeplot/ViewWindow.h"
+#include "planeplot/planeplot.h"
+#include "planeplot/platform/Platform2D.h"
+
+namespace QelGraphDrawer {
+
+enum DragMode : std::int32_t { DragNone = 0, DragPan = 1, DragZoom = 2 };
+
+// The whole state of one 2D drawer; the exports forward to one operation each.
+class Drawer2D {
+public:
+    explicit Drawer2D(std::unique_ptr<Platform2D::System> system);
+    ~Drawer2D();
+    Drawer2D(const Drawer2D&) = delete;
+    Drawer2D& operator=(const Drawer2D&) = delete;
+
+    void Init(Platform2D::WindowHandle window);
+    void Deinit();
+    bool IsInitiated() const { return initiated; }
+
+    void SetUpdateGraphCallback(UpdateGraphCallback callback);
+    void SetUpdateParametricGraphCallback(UpdateParametricGraphCallback callback);
+    void SetGetGraphPropertiesCallback(GetGraphPropertiesCallback callback);
+    void SetGetParametricGraphSizeCallback(GetParametricGraphSizeCallback callback);
+
+    void HandleResize();
+    void HandleMouseDown(std::int32_t x, std::int32_t y, std::int32_t button);
+    void HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t flags);
+    void HandleMouseUp(std::int32_t button);
+    void SetProportionalZoom(bool value);
+    bool GetProportionalZoom() const;
+    void SetZoomToMouse(bool value);
+    bool GetZoomToMouse() const;
+
+    void AddGraph();
+    void AddParametricGraph();
+    void InsertGraph(std::int32_t index);
+    void InsertParametricGraph(std::int32_t index);
+    void DeleteGraph(std::int32_t index);
+    std::int32_t GraphCount() const;
+
+    // The exports' refreshes: the initiated test, the refresh, a frame.
+    void RefreshGraphCache(std::int32_t index);
+    void RefreshGraphCaches();
+
+    void UpdateGraphCache(std::int32_t index);
+    void UpdateGraphCaches();
+    void UpdateFunctionGraphCaches();
+
+    void HandlePaint();
+    void Render();
+
+    // Read access for tests and benchmarks.
+    const ViewWindow* View() const { return viewWindow.get(); }
+    ViewWindow* View() { return viewWindow.get(); }
+    const DrawingSurface* Surface() const { return surface.get(); }
+    std::vector<std::unique_ptr<BaseGraph>>& Graphs() { return graphs; }
+    DragMode GetDragMode() const { return dragMode; }
+
+private:
+    template <class Graph>
+    void AppendGraph();
+    template <class Graph>
+    void InsertGraphAt(std::int32_t index);
+    template <class Graph>
+    std::unique_ptr<BaseGraph> NewGraph() const;
+    void RefreshAllAndRender();
+
+    Platform2D::HResult DrawFrame();
+    void ComposeFrame();
+    void DrawHorizontalGridLines(const ViewState& frame);
+    void DrawVerticalGridLines(const ViewState& frame);
+    void DrawAxes(const ViewState& frame);
+    void DrawXLabels(const ViewState& frame);
+    void DrawYLabels(const ViewState& frame);
+    void DrawGraphs(const ViewState& frame);
+    void DrawBorder(const ViewState& frame);
+
+    std::unique_ptr<Platform2D::System> system;
+    bool initiated = false;
+    UpdateGraphCallback updateGraphCallback = nullptr;
+    UpdateParametricGraphCallback updateParametricGraphCallback = nullptr;
+    GetGraphPropertiesCallback getGraphPropertiesCallback = nullptr;
+    GetParametricGraphSizeCallback getParametricGraphSizeCallback = nullptr;
+    std::unique_ptr<ViewWindow> viewWindow;
+    std::unique_ptr<DrawingSurface> surface;
+    std::vector<std::unique_ptr<BaseGraph>> graphs;
+    std::int32_t lastMouseX = 0;
+    std::int32_t lastMouseY = 0;
+    std::int32_t zoomStartX = 0;
+    std::int32_t zoomStartY = 0;
+    DragMode dragMode = DragNone;
+    bool proportionalZoom = true;
+    bool zoomToMouse = false;
+};
+
+// Default colour of graph i without a properties callback: with n = i + 1,
+// (n mod 2, n/2 mod 2, n/4 mod 2), line width 1.
+struct GraphProperties {
+    double red;
+    double green;
+    double blue;
+    double lineWidth;
+};
+GraphProperties DefaultGraphProperties(std::int32_t index);
+
+// Black with this alpha for the grid line of tick i.
+float GridAlpha(std::int64_t i, double stepPixels);
+
+}  // namespace QelGraphDrawer

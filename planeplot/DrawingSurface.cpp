@@ -1,0 +1,147 @@
+#include "planeplot/DrawingSurface.h"
+
+#include "planeplot/Exceptions.h"
+#include "planeplot/ViewWindow.h"
+
+namespace QelGraphDrawer {
+
+namespace P = Platform2D;
+
+namespace {
+
+void ThrowIfFailed(P::HResult hr, const char* message) {
+    if (P::Failed(hr)) {
+        throw PlaneplotRuntimeException(message);
+    }
+}
+
+constexpr P::ColorF kOpaqueBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
+}  // namespace
+
+DrawingSurface::DrawingSurface(P::System& system) : system(system), hwnd(P::InvalidWindow()) {
+    // On a failure the members already created release themselves as the
+    // half-built surface unwinds; it is never kept.
+    ThrowIfFailed(system.D2D1CreateFactory(P::FactoryType::SingleThreaded, P::InterfaceId::ID2D1Factory, nullptr,
+                                           d2dFactory.Put()),
+                  "Cannot initialize Direct2D!");
+    ThrowIfFailed(system.DWriteCreateFactory(P::WriteFactoryType::Shared, P::InterfaceId::IDWriteFactory,
+                                             writeFactory.Put()),
+                  "Cannot initialize Direct Write!");
+}
+
+DrawingSurface::~DrawingSurface() {
+    if (initiated) {
+        Deinit();
+    }
+    d2dFactory.Reset();
+    writeFactory.Reset();
+}
+
+void DrawingSurface::Init(P::WindowHandle window) {
+    if (initiated) {
+        throw PlaneplotRuntimeException("Internal error: Cannot initiate, already initiated!");
+    }
+    if (P::IsInvalidWindow(window)) {
+        throw PlaneplotRuntimeException("Internal error: Invalid window handle!");
+    }
+    hwnd = window;
+    CreateResources(window);
+    initiated = true;
+}
+
+void DrawingSurface::Deinit() {
+    if (!initiated) {
+        throw PlaneplotRuntimeException("Internal error: Cannot deinitiate, not initiated!");
+    }
+    ReleaseResources();
+    hwnd = P::InvalidWindow();
+    initiated = false;
+}
+
+void DrawingSurface::Reinit() {
+    if (!initiated) {
+        throw PlaneplotRuntimeException("Internal error: Cannot reinitiate, not initiated!");
+    }
+    ReleaseResources();
+    CreateResources(hwnd);
+}
+
+void DrawingSurface::HandleResize() {
+    if (!initiated) {
+        throw PlaneplotRuntimeException("Internal error: Cannot handle resize, not initiated!");
+    }
+    if (!HasResources()) {
+        Reinit();
+    }
+    const ClientSize size = ReadClientSize(system, hwnd);
+    renderTarget->Resize(P::SizeU{static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height)});
+    linearGradientBrush->SetStartPoint(P::Point2F{static_cast<float>(size.left), static_cast<float>(size.top)});
+    linearGradientBrush->SetEndPoint(P::Point2F{static_cast<float>(size.left), static_cast<float>(size.bottom)});
+}
+
+void DrawingSurface::CreateResources(P::WindowHandle window) {
+    if (P::IsInvalidWindow(window)) {
+        throw PlaneplotRuntimeException("Internal error: invalid handle!");
+    }
+    try {
+        const ClientSize size = ReadClientSize(system, window);
+        const P::RenderTargetProperties properties{P::RenderTargetType::Default, P::PixelFormatId::Unknown,
+                                                   P::AlphaMode::Unknown,        96.0f,
+                                                   96.0f,                         P::RenderTargetUsage::None,
+                                                   P::FeatureLevel::Default};
+        const P::HwndRenderTargetProperties hwndProperties{
+            window, P::SizeU{static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height)},
+            P::PresentOptions::None};
+        ThrowIfFailed(d2dFactory->CreateHwndRenderTarget(properties, hwndProperties, renderTarget.Put()),
+                      "Cannot initialize Direct2D!");
+
+        const P::GradientStop stops[2] = {{0.0f, kGradientTop}, {1.0f, kGradientBottom}};
+        ThrowIfFailed(renderTarget->CreateGradientStopCollection(stops, 2, P::Gamma::Gamma22, P::ExtendMode::Clamp,
+                                                                 gradientStopCollection.Put()),
+                      "Cannot create gradient stop collection!");
+
+        const P::LinearGradientBrushProperties line{
+            P::Point2F{static_cast<float>(size.left), static_cast<float>(size.top)},
+            P::Point2F{static_cast<float>(size.left), static_cast<float>(size.bottom)}};
+        ThrowIfFailed(renderTarget->CreateLinearGradientBrush(line, nullptr, gradientStopCollection.Get(),
+                                                              linearGradientBrush.Put()),
+                      "Cannot create linear gradient brush!");
+        ThrowIfFailed(renderTarget->CreateSolidColorBrush(kOpaqueBlack, nullptr, solidColorBrush.Put()),
+                      "Cannot create solid color brush!");
+        ThrowIfFailed(renderTarget->CreateSolidColorBrush(kOpaqueBlack, nullptr, graphBrush.Put()),
+                      "Cannot create graph brush!");
+        ThrowIfFailed(renderTarget->CreateSolidColorBrush(kOpaqueBlack, nullptr, interfaceBrush.Put()),
+                      "Cannot create interface brush!");
+        ThrowIfFailed(writeFactory->CreateTextFormat(u"Calibri", nullptr, P::FontWeight::Normal,
+                                                     P::FontStyle::Normal, P::FontStretch::Normal, kFontSize,
+                                                     u"en-US", textFormat.Put()),
+                      "Cannot create text format!");
+        textFormat->SetTextAlignment(P::TextAlignment::Leading);
+        ThrowIfFailed(renderTarget->CreateSolidColorBrush(kOpaqueBlack, nullptr, labelBrush.Put()),
+                      "Cannot create label brush!");
+    } catch (...) {
+        ReleasePresentResources();
+        throw;
+    }
+}
+
+void DrawingSurface::ReleaseResources() {
+    if (initiated) {
+        ReleasePresentResources();
+    }
+}
+
+void DrawingSurface::ReleasePresentResources() {
+    // The promised order, not the reverse of creation.
+    labelBrush.Reset();
+    textFormat.Reset();
+    gradientStopCollection.Reset();
+    linearGradientBrush.Reset();
+    solidColorBrush.Reset();
+    graphBrush.Reset();
+    interfaceBrush.Reset();
+    renderTarget.Reset();
+}
+
+}  // namespace QelGraphDrawer

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "planeplot/ViewWindow.h"
+
+namespace QelGraphDrawer {
+
+// v as "%-6g" writes it, in UTF-16: ASCII only, so widening each byte is exact.
+std::u16string FormatLabel(double v);
+
+// More labels than this for one step crowd by definition; a larger step is tried
+// without measuring them (only absurd views get here).
+constexpr std::int64_t kMaxLabelCount = 16384;
+
+// The labels of step s over lo ... hi are i * s for first <= i < last.
+struct LabelRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool valid = false;  // false: the indices do not fit, or there are too many labels
+};
+LabelRange ComputeLabelRange(double lo, double hi, double s);
+
+// Multiplier m (1, 2 or 5) and power p of the label step (m * p) * tick step.
+struct LabelStep {
+    std::int32_t m = 1;
+    std::int32_t p = 1;
+    bool found = false;  // false: no step fits; the axis gets no labels
+    double Step(const TickLayout& t) const { return static_cast<double>(m * p) * t.step; }
+};
+
+// Advances the step until every label's measured size plus 10 pixels fits the
+// gap between neighbouring labels. Gives up (found = false) on a layout with
+// no usable step, or once the next power would overflow 32 bits.
+template <class Measure>
+LabelStep SearchLabelStep(const TickLayout& t, double lo, double hi, Measure&& measure) {
+    constexpr double kFreeSpace = 10.0;
+    constexpr std::int32_t kMaxPower = 100000000;
+    LabelStep step;
+    if (!(t.step > 0.0) || !(t.stepPixels > 0.0) || !std::isfinite(t.step) || !std::isfinite(t.stepPixels)) {
+        return step;
+    }
+    for (;;) {
+        const double s = step.Step(t);
+        const double gap = step.p * t.stepPixels * step.m;
+        const LabelRange range = ComputeLabelRange(lo, hi, s);
+        bool crowded = !range.valid;
+        if (range.valid) {
+            if (range.first >= range.last) {
+                step.found = true;
+                return step;
+            }
+            for (std::int64_t i = range.first; i < range.last && !crowded; ++i) {
+                crowded = measure(FormatLabel(static_cast<double>(i) * s)) + kFreeSpace > gap;
+            }
+        }
+        if (!crowded) {
+            step.found = true;
+            return step;
+        }
+        if (step.m == 1) {
+            step.m = 2;
+        } else if (step.m == 2) {
+            step.m = 5;
+        } else {
+            if (step.p >= kMaxPower) {
+                return step;
+            }
+            step.m = 1;
+            step.p *= 10;
+        }
+    }
+}
+
+}  // namespace QelGraphDrawer

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+
+#include "planeplot/platform/Platform2D.h"
+
+namespace QelGraphDrawer {
+
+struct TickLayout {
+    std::int64_t first = 0;  // tick i lies at world coordinate i * step
+    std::int64_t last = 0;   // one past the last tick
+    double step = 0.0;
+    double stepPixels = 0.0;
+};
+
+// More ticks than this on one axis means the view's numbers are absurd (a
+// render target is at most a few thousand pixels, ticks at least 5 apart):
+// such an axis gets no ticks rather than a loop without end.
+constexpr std::int64_t kMaxTickCount = 16384;
+
+// The smallest power of ten not below 5 * scale, and the ticks of min ... max.
+// Non-finite or non-positive scales, and bounds too large for exact tick
+// indices, give an empty layout.
+TickLayout ComputeTickLayout(double min, double max, double scale);
+
+// 10^k, correctly rounded for |k| <= 22 on every build.
+double Pow10(int k);
+
+// The client size of a window: right - left and bottom - top, never negative
+// and small enough that adding one still fits 32 bits.
+struct ClientSize {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t bottom;
+};
+ClientSize ReadClientSize(Platform2D::System& system, Platform2D::WindowHandle window);
+
+// The numbers a frame is drawn from; copied whole as the frame snapshot.
+struct ViewState {
+    std::int32_t width = 1;   // client width + 1
+    std::int32_t height = 1;  // client height + 1
+    double xMin = 0.0;
+    double yMax = 0.0;
+    double xMax = 0.0;
+    double yMin = 0.0;
+    double scaleX = 0.0;
+    double scaleY = 0.0;
+    TickLayout yTicks;
+    TickLayout xTicks;
+
+    double WorldToPixelX(double x) const { return (x - xMin) / (xMax - xMin) * width; }
+    double WorldToPixelY(double y) const { return (1.0 - (y - yMin) / (yMax - yMin)) * height; }
+};
+
+class ViewWindow : public ViewState {
+public:
+    static constexpr double kInitialScale = 0.02;
+    static constexpr double kWorldLimit = 1000000.0;
+    static constexpr double kZoomIn = 1.01;
+    static constexpr double kZoomOut = 0.9900990099009901;
+    static constexpr double kMinScale = static_cast<double>(1e-6f);
+
+    ViewWindow(Platform2D::System& system, Platform2D::WindowHandle window);
+
+    void ComputeTicks();
+    void ClampToLimits(bool proportional);
+    // Pixel and step counts are 64-bit: a difference of two 32-bit mouse
+    // positions does not fit 32 bits.
+    void Pan(std::int64_t dx, std::int64_t dy, bool proportional);
+    void Zoom(std::int64_t dx, std::int64_t dy, bool proportional, double ax, double ay);
+    void MakeProportional();
+    // Re-reads the client size, keeps centre and scales, clamps and recomputes ticks.
+    void Resize(bool proportional);
+
+    // The factor of n zoom steps: 1.01^n or 0.9900990099009901^-n.
+    static double ZoomFactor(std::int64_t n);
+
+    Platform2D::WindowHandle hwnd;
+
+private:
+    Platform2D::System& system;
+};
+
+}  // namespace QelGraphDrawer
