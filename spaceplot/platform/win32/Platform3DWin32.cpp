@@ -1,0 +1,463 @@
+// The real platform of the 3D drawer: every interface of Platform3D.h on top
+// of Win32, Direct3D 11 and DXGI. Each call is passed through as it stands;
+// descriptions are copied field by field into the platform's own structures.
+//
+// Each object wraps exactly one reference of the platform object it stands
+// for. The owner's Release() destroys the wrapper and with it that reference,
+// so the platform objects go in the order the owner releases them.
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#include <d3d11.h>
+#include <dxgi.h>
+#include <wrl/client.h>
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "spaceplot/platform/Platform3D.h"
+
+namespace QelGraphDrawer::Platform3D {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// The platform object behind one of our interfaces. Self is the final class,
+// so that the owner's Release() destroys the whole wrapper.
+template <class Self, class Interface, class Native>
+class Wrapped : public Interface {
+public:
+    explicit Wrapped(ComPtr<Native> native) : native_(std::move(native)) {}
+    Wrapped(const Wrapped&) = delete;
+    Wrapped& operator=(const Wrapped&) = delete;
+
+    // The owner gives back its one reference: the wrapper goes with it.
+    void Release() override { std::unique_ptr<Self> self(static_cast<Self*>(this)); }
+
+    Native* Get() const { return native_.Get(); }
+
+protected:
+    Native* native() const { return native_.Get(); }
+
+private:
+    ComPtr<Native> native_;
+};
+
+// The objects that are only created, bound and released.
+template <class Interface, class Native>
+class Plain final : public Wrapped<Plain<Interface, Native>, Interface, Native> {
+public:
+    using Plain::Wrapped::Wrapped;
+};
+
+using RealBuffer = Plain<Buffer, ID3D11Buffer>;
+using RealRenderTargetView = Plain<RenderTargetView, ID3D11RenderTargetView>;
+using RealDepthStencilView = Plain<DepthStencilView, ID3D11DepthStencilView>;
+using RealInputLayout = Plain<InputLayout, ID3D11InputLayout>;
+using RealVertexShader = Plain<VertexShader, ID3D11VertexShader>;
+using RealPixelShader = Plain<PixelShader, ID3D11PixelShader>;
+using RealRasterizerState = Plain<RasterizerState, ID3D11RasterizerState>;
+
+// Every object the drawer hands back to the platform was made here, so the
+// downcast is safe; null stays null.
+template <class Real, class Interface>
+auto NativeOf(Interface* object) {
+    return object ? static_cast<Real*>(object)->Get() : nullptr;
+}
+
+// Hands a new platform object to the caller as a wrapper, or nothing if the
+// call failed. The wrapper is allocated before the output is written, so an
+// allocation failure leaves the output untouched and releases the object.
+template <class Real, class Interface, class Native>
+HResult Deliver(HRESULT hr, ComPtr<Native> native, Interface** out) {
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (!native) {
+        return E_FAIL;
+    }
+    auto wrapper = std::make_unique<Real>(std::move(native));
+    *out = wrapper.release();
+    return hr;
+}
+
+// Converts an array of our objects into the platform's, for the binding calls
+// whose slot counts Direct3D 11 bounds. A count beyond the bound is invalid
+// for Direct3D as well; such a call is dropped rather than read past `items`.
+template <class Real, class Interface, class Native, std::size_t N>
+bool NativeArray(std::uint32_t count, Interface* const* items, std::array<Native*, N>& natives) {
+    if (count > N) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        natives[i] = items ? NativeOf<Real>(items[i]) : nullptr;
+    }
+    return true;
+}
+
+DXGI_SAMPLE_DESC ToNative(const SampleDesc& s) { return {s.count, s.quality}; }
+
+D3D11_SUBRESOURCE_DATA ToNative(const SubresourceData& d) { return {d.sysMem, d.sysMemPitch, d.sysMemSlicePitch}; }
+
+D3D11_TEXTURE2D_DESC ToNative(const Texture2DDesc& d) {
+    D3D11_TEXTURE2D_DESC n{};
+    n.Width = d.width;
+    n.Height = d.height;
+    n.MipLevels = d.mipLevels;
+    n.ArraySize = d.arraySize;
+    n.Format = static_cast<DXGI_FORMAT>(d.format);
+    n.SampleDesc = ToNative(d.sampleDesc);
+    n.Usage = static_cast<D3D11_USAGE>(d.usage);
+    n.BindFlags = d.bindFlags;
+    n.CPUAccessFlags = d.cpuAccessFlags;
+    n.MiscFlags = d.miscFlags;
+    return n;
+}
+
+// The texture wraps a resource of its own kind, so GetDesc is its only call.
+class RealTexture2D final : public Wrapped<RealTexture2D, Texture2D, ID3D11Texture2D> {
+public:
+    using Wrapped::Wrapped;
+
+    void GetDesc(Texture2DDesc* desc) override {
+        D3D11_TEXTURE2D_DESC n{};
+        native()->GetDesc(&n);
+        desc->width = n.Width;
+        desc->height = n.Height;
+        desc->mipLevels = n.MipLevels;
+        desc->arraySize = n.ArraySize;
+        desc->format = static_cast<Format>(n.Format);
+        desc->sampleDesc = {n.SampleDesc.Count, n.SampleDesc.Quality};
+        desc->usage = static_cast<Usage>(n.Usage);
+        desc->bindFlags = n.BindFlags;
+        desc->cpuAccessFlags = n.CPUAccessFlags;
+        desc->miscFlags = n.MiscFlags;
+    }
+};
+
+class RealDevice final : public Wrapped<RealDevice, Device, ID3D11Device> {
+public:
+    using Wrapped::Wrapped;
+
+    HResult CreateBuffer(const BufferDesc& desc, const SubresourceData* initialData, Buffer** buffer) override {
+        D3D11_BUFFER_DESC n{};
+        n.ByteWidth = desc.byteWidth;
+        n.Usage = static_cast<D3D11_USAGE>(desc.usage);
+        n.BindFlags = desc.bindFlags;
+        n.CPUAccessFlags = desc.cpuAccessFlags;
+        n.MiscFlags = desc.miscFlags;
+        n.StructureByteStride = desc.structureByteStride;
+        D3D11_SUBRESOURCE_DATA data{};
+        if (initialData) {
+            data = ToNative(*initialData);
+        }
+        ComPtr<ID3D11Buffer> created;
+        HRESULT hr = native()->CreateBuffer(&n, initialData ? &data : nullptr, &created);
+        return Deliver<RealBuffer>(hr, std::move(created), buffer);
+    }
+
+    HResult CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initialData,
+                            Texture2D** texture) override {
+        D3D11_TEXTURE2D_DESC n = ToNative(desc);
+        D3D11_SUBRESOURCE_DATA data{};
+        if (initialData) {
+            data = ToNative(*initialData);
+        }
+        ComPtr<ID3D11Texture2D> created;
+        HRESULT hr = native()->CreateTexture2D(&n, initialData ? &data : nullptr, &created);
+        return Deliver<RealTexture2D>(hr, std::move(created), texture);
+    }
+
+    HResult CreateRenderTargetView(Texture2D* resource, const RenderTargetViewDesc* desc,
+                                   RenderTargetView** view) override {
+        // Views are only ever made without a description (the resource's own
+        // format and first mip); a description could not be translated.
+        if (desc) {
+            return E_INVALIDARG;
+        }
+        ComPtr<ID3D11RenderTargetView> created;
+        HRESULT hr = native()->CreateRenderTargetView(NativeOf<RealTexture2D>(resource), nullptr, &created);
+        return Deliver<RealRenderTargetView>(hr, std::move(created), view);
+    }
+
+    HResult CreateDepthStencilView(Texture2D* resource, const DepthStencilViewDesc* desc,
+                                   DepthStencilView** view) override {
+        D3D11_DEPTH_STENCIL_VIEW_DESC n{};
+        if (desc) {
+            n.Format = static_cast<DXGI_FORMAT>(desc->format);
+            n.ViewDimension = static_cast<D3D11_DSV_DIMENSION>(desc->viewDimension);
+            n.Flags = desc->flags;
+            n.Texture2D.MipSlice = desc->mipSlice;
+        }
+        ComPtr<ID3D11DepthStencilView> created;
+        HRESULT hr = native()->CreateDepthStencilView(NativeOf<RealTexture2D>(resource), desc ? &n : nullptr,
+                                                     &created);
+        return Deliver<RealDepthStencilView>(hr, std::move(created), view);
+    }
+
+    HResult CreateVertexShader(const void* bytecode, std::size_t bytecodeLength, ClassLinkage* linkage,
+                               VertexShader** shader) override {
+        if (linkage) {
+            return E_INVALIDARG;  // no class linkage exists on this side
+        }
+        ComPtr<ID3D11VertexShader> created;
+        HRESULT hr = native()->CreateVertexShader(bytecode, bytecodeLength, nullptr, &created);
+        return Deliver<RealVertexShader>(hr, std::move(created), shader);
+    }
+
+    HResult CreatePixelShader(const void* bytecode, std::size_t bytecodeLength, ClassLinkage* linkage,
+                              PixelShader** shader) override {
+        if (linkage) {
+            return E_INVALIDARG;
+        }
+        ComPtr<ID3D11PixelShader> created;
+        HRESULT hr = native()->CreatePixelShader(bytecode, bytecodeLength, nullptr, &created);
+        return Deliver<RealPixelShader>(hr, std::move(created), shader);
+    }
+
+    HResult CreateInputLayout(const InputElementDesc* elements, std::uint32_t elementCount, const void* bytecode,
+                              std::size_t bytecodeLength, InputLayout** layout) override {
+        if (elementCount && !elements) {
+            return E_INVALIDARG;
+        }
+        std::vector<D3D11_INPUT_ELEMENT_DESC> n(elementCount);
+        for (std::uint32_t i = 0; i < elementCount; ++i) {
+            const InputElementDesc& e = elements[i];
+            n[i].SemanticName = e.semanticName;
+            n[i].SemanticIndex = e.semanticIndex;
+            n[i].Format = static_cast<DXGI_FORMAT>(e.format);
+            n[i].InputSlot = e.inputSlot;
+            n[i].AlignedByteOffset = e.alignedByteOffset;
+            n[i].InputSlotClass = static_cast<D3D11_INPUT_CLASSIFICATION>(e.inputSlotClass);
+            n[i].InstanceDataStepRate = e.instanceDataStepRate;
+        }
+        ComPtr<ID3D11InputLayout> created;
+        HRESULT hr = native()->CreateInputLayout(n.data(), elementCount, bytecode, bytecodeLength, &created);
+        return Deliver<RealInputLayout>(hr, std::move(created), layout);
+    }
+
+    HResult CreateRasterizerState(const RasterizerDesc& desc, RasterizerState** state) override {
+        D3D11_RASTERIZER_DESC n{};
+        n.FillMode = static_cast<D3D11_FILL_MODE>(desc.fillMode);
+        n.CullMode = static_cast<D3D11_CULL_MODE>(desc.cullMode);
+        n.FrontCounterClockwise = desc.frontCounterClockwise;
+        n.DepthBias = desc.depthBias;
+        n.DepthBiasClamp = desc.depthBiasClamp;
+        n.SlopeScaledDepthBias = desc.slopeScaledDepthBias;
+        n.DepthClipEnable = desc.depthClipEnable;
+        n.ScissorEnable = desc.scissorEnable;
+        n.MultisampleEnable = desc.multisampleEnable;
+        n.AntialiasedLineEnable = desc.antialiasedLineEnable;
+        ComPtr<ID3D11RasterizerState> created;
+        HRESULT hr = native()->CreateRasterizerState(&n, &created);
+        return Deliver<RealRasterizerState>(hr, std::move(created), state);
+    }
+};
+
+class RealDeviceContext final : public Wrapped<RealDeviceContext, DeviceContext, ID3D11DeviceContext> {
+public:
+    using Wrapped::Wrapped;
+
+    void OMSetRenderTargets(std::uint32_t viewCount, RenderTargetView* const* views,
+                            DepthStencilView* depthStencilView) override {
+        std::array<ID3D11RenderTargetView*, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT> natives{};
+        if (NativeArray<RealRenderTargetView>(viewCount, views, natives)) {
+            native()->OMSetRenderTargets(viewCount, views ? natives.data() : nullptr,
+                                        NativeOf<RealDepthStencilView>(depthStencilView));
+        }
+    }
+
+    void ClearRenderTargetView(RenderTargetView* view, const float colorRGBA[4]) override {
+        native()->ClearRenderTargetView(NativeOf<RealRenderTargetView>(view), colorRGBA);
+    }
+
+    void ClearDepthStencilView(DepthStencilView* view, std::uint32_t clearFlags, float depth,
+                               std::uint8_t stencil) override {
+        native()->ClearDepthStencilView(NativeOf<RealDepthStencilView>(view), clearFlags, depth, stencil);
+    }
+
+    void RSSetViewports(std::uint32_t viewportCount, const Viewport* viewports) override {
+        std::array<D3D11_VIEWPORT, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE> natives{};
+        if (viewportCount > natives.size()) {
+            return;  // beyond the pipeline's slots: invalid for Direct3D too
+        }
+        for (std::uint32_t i = 0; i < viewportCount && viewports; ++i) {
+            const Viewport& v = viewports[i];
+            natives[i] = {v.topLeftX, v.topLeftY, v.width, v.height, v.minDepth, v.maxDepth};
+        }
+        native()->RSSetViewports(viewportCount, viewports ? natives.data() : nullptr);
+    }
+
+    void RSSetState(RasterizerState* state) override {
+        native()->RSSetState(NativeOf<RealRasterizerState>(state));
+    }
+
+    // No class instances exist on this side: the shaders are bound without any.
+    void VSSetShader(VertexShader* shader, ClassInstance* const*, std::uint32_t) override {
+        native()->VSSetShader(NativeOf<RealVertexShader>(shader), nullptr, 0);
+    }
+
+    void PSSetShader(PixelShader* shader, ClassInstance* const*, std::uint32_t) override {
+        native()->PSSetShader(NativeOf<RealPixelShader>(shader), nullptr, 0);
+    }
+
+    void VSSetConstantBuffers(std::uint32_t startSlot, std::uint32_t bufferCount, Buffer* const* buffers) override {
+        std::array<ID3D11Buffer*, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> natives{};
+        if (NativeArray<RealBuffer>(bufferCount, buffers, natives)) {
+            native()->VSSetConstantBuffers(startSlot, bufferCount, buffers ? natives.data() : nullptr);
+        }
+    }
+
+    void IASetInputLayout(InputLayout* layout) override {
+        native()->IASetInputLayout(NativeOf<RealInputLayout>(layout));
+    }
+
+    void IASetVertexBuffers(std::uint32_t startSlot, std::uint32_t bufferCount, Buffer* const* buffers,
+                            const std::uint32_t* strides, const std::uint32_t* offsets) override {
+        std::array<ID3D11Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> natives{};
+        if (NativeArray<RealBuffer>(bufferCount, buffers, natives)) {
+            // std::uint32_t and UINT are the same 32-bit unsigned type here.
+            native()->IASetVertexBuffers(startSlot, bufferCount, buffers ? natives.data() : nullptr,
+                                        reinterpret_cast<const UINT*>(strides),
+                                        reinterpret_cast<const UINT*>(offsets));
+        }
+    }
+
+    void IASetIndexBuffer(Buffer* buffer, Format format, std::uint32_t offset) override {
+        native()->IASetIndexBuffer(NativeOf<RealBuffer>(buffer), static_cast<DXGI_FORMAT>(format), offset);
+    }
+
+    void IASetPrimitiveTopology(PrimitiveTopology topology) override {
+        native()->IASetPrimitiveTopology(static_cast<D3D11_PRIMITIVE_TOPOLOGY>(topology));
+    }
+
+    void Draw(std::uint32_t vertexCount, std::uint32_t startVertexLocation) override {
+        native()->Draw(vertexCount, startVertexLocation);
+    }
+
+    void DrawIndexed(std::uint32_t indexCount, std::uint32_t startIndexLocation,
+                     std::int32_t baseVertexLocation) override {
+        native()->DrawIndexed(indexCount, startIndexLocation, baseVertexLocation);
+    }
+
+    void UpdateSubresource(Buffer* resource, std::uint32_t subresource, const Box* box, const void* data,
+                           std::uint32_t rowPitch, std::uint32_t depthPitch) override {
+        D3D11_BOX n{};
+        if (box) {
+            n = {box->left, box->top, box->front, box->right, box->bottom, box->back};
+        }
+        native()->UpdateSubresource(NativeOf<RealBuffer>(resource), subresource, box ? &n : nullptr, data,
+                                   rowPitch, depthPitch);
+    }
+
+    void ClearState() override { native()->ClearState(); }
+};
+
+class RealSwapChain final : public Wrapped<RealSwapChain, SwapChain, IDXGISwapChain> {
+public:
+    using Wrapped::Wrapped;
+
+    HResult GetBuffer(std::uint32_t index, Texture2D** surface) override {
+        ComPtr<ID3D11Texture2D> created;
+        HRESULT hr = native()->GetBuffer(index, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(created.GetAddressOf()));
+        return Deliver<RealTexture2D>(hr, std::move(created), surface);
+    }
+
+    HResult ResizeBuffers(std::uint32_t bufferCount, std::uint32_t width, std::uint32_t height, Format newFormat,
+                          std::uint32_t flags) override {
+        return native()->ResizeBuffers(bufferCount, width, height, static_cast<DXGI_FORMAT>(newFormat), flags);
+    }
+
+    HResult Present(std::uint32_t syncInterval, std::uint32_t flags) override {
+        return native()->Present(syncInterval, flags);
+    }
+};
+
+class RealSystem final : public System {
+public:
+    bool GetClientRect(WindowHandle window, Rect* rect) override {
+        RECT r{};
+        if (!::GetClientRect(static_cast<HWND>(window), &r)) {
+            return false;
+        }
+        *rect = {r.left, r.top, r.right, r.bottom};
+        return true;
+    }
+
+    HResult D3D11CreateDeviceAndSwapChain(Adapter* adapter, DriverType driverType, SoftwareModule* software,
+                                          std::uint32_t flags, const FeatureLevel* featureLevels,
+                                          std::uint32_t featureLevelCount, std::uint32_t sdkVersion,
+                                          const SwapChainDesc* swapChainDesc, SwapChain** swapChain,
+                                          Device** device, FeatureLevel* featureLevel,
+                                          DeviceContext** immediateContext) override {
+        // Only the default adapter and no software rasteriser are ever asked for.
+        if (adapter || software) {
+            return E_INVALIDARG;
+        }
+        std::vector<D3D_FEATURE_LEVEL> levels;
+        for (std::uint32_t i = 0; featureLevels && i < featureLevelCount; ++i) {
+            levels.push_back(static_cast<D3D_FEATURE_LEVEL>(featureLevels[i]));
+        }
+        DXGI_SWAP_CHAIN_DESC desc{};
+        if (swapChainDesc) {
+            const SwapChainDesc& s = *swapChainDesc;
+            desc.BufferDesc.Width = s.bufferDesc.width;
+            desc.BufferDesc.Height = s.bufferDesc.height;
+            desc.BufferDesc.RefreshRate = {s.bufferDesc.refreshRate.numerator, s.bufferDesc.refreshRate.denominator};
+            desc.BufferDesc.Format = static_cast<DXGI_FORMAT>(s.bufferDesc.format);
+            desc.BufferDesc.ScanlineOrdering = static_cast<DXGI_MODE_SCANLINE_ORDER>(s.bufferDesc.scanlineOrdering);
+            desc.BufferDesc.Scaling = static_cast<DXGI_MODE_SCALING>(s.bufferDesc.scaling);
+            desc.SampleDesc = ToNative(s.sampleDesc);
+            desc.BufferUsage = s.bufferUsage;
+            desc.BufferCount = s.bufferCount;
+            desc.OutputWindow = static_cast<HWND>(s.outputWindow);
+            desc.Windowed = s.windowed;
+            desc.SwapEffect = static_cast<DXGI_SWAP_EFFECT>(s.swapEffect);
+            desc.Flags = s.flags;
+        }
+
+        ComPtr<IDXGISwapChain> nativeSwapChain;
+        ComPtr<ID3D11Device> nativeDevice;
+        ComPtr<ID3D11DeviceContext> nativeContext;
+        D3D_FEATURE_LEVEL reached{};
+        HRESULT hr = ::D3D11CreateDeviceAndSwapChain(
+            nullptr, static_cast<D3D_DRIVER_TYPE>(driverType), nullptr, flags,
+            featureLevels ? levels.data() : nullptr, featureLevelCount, sdkVersion, swapChainDesc ? &desc : nullptr,
+            swapChain ? nativeSwapChain.GetAddressOf() : nullptr, device ? nativeDevice.GetAddressOf() : nullptr,
+            featureLevel ? &reached : nullptr, immediateContext ? nativeContext.GetAddressOf() : nullptr);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        // Every wrapper exists before any output is written: outputs are all
+        // or nothing, and an allocation failure releases the new objects.
+        std::unique_ptr<RealSwapChain> wrappedSwapChain;
+        std::unique_ptr<RealDevice> wrappedDevice;
+        std::unique_ptr<RealDeviceContext> wrappedContext;
+        if (swapChain) {
+            if (!nativeSwapChain) return E_FAIL;
+            wrappedSwapChain = std::make_unique<RealSwapChain>(std::move(nativeSwapChain));
+        }
+        if (device) {
+            if (!nativeDevice) return E_FAIL;
+            wrappedDevice = std::make_unique<RealDevice>(std::move(nativeDevice));
+        }
+        if (immediateContext) {
+            if (!nativeContext) return E_FAIL;
+            wrappedContext = std::make_unique<RealDeviceContext>(std::move(nativeContext));
+        }
+        if (swapChain) *swapChain = wrappedSwapChain.release();
+        if (device) *device = wrappedDevice.release();
+        if (immediateContext) *immediateContext = wrappedContext.release();
+        if (featureLevel) *featureLevel = static_cast<FeatureLevel>(reached);
+        return hr;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<System> CreateSystem() { return std::make_unique<RealSystem>(); }
+
+}  // namespace QelGraphDrawer::Platform3D
