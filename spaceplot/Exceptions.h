@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace QelGraphDrawer {
@@ -19,5 +20,12 @@ class SpaceplotRuntimeException : public BaseSpaceplotException {
 public:
     using BaseSpaceplotException::BaseSpaceplotException;
 };
+
+// Maps a failing platform result (a negative HRESULT) to the runtime exception.
+inline void ThrowIfFailed(std::int32_t hr, const char* message) {
+    if (hr < 0) {
+        throw SpaceplotRuntimeException(message);
+    }
+}
 
 }  // namespace QelGraphDrawer
