@@ -35,6 +35,13 @@ static_assert(std::bit_cast<std::uint32_t>(kMinusQNear) == 0xBC23DB3Cu);
 
 [[noreturn]] void Fail(const char* message) { throw SpaceplotRuntimeException(message); }
 
+// Every operation but Init tests the state first and changes nothing on failure.
+void RequireInitiated(bool initiated, const char* message) {
+    if (!initiated) {
+        Fail(message);
+    }
+}
+
 float Cosine(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
 float Sine(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
 
@@ -126,9 +133,7 @@ void Camera3D::UpdateProjectionMatrix() {
 }
 
 void Camera3D::Rotate(int dx, int dy) {
-    if (!initiated) {
-        Fail("Internal error: cannot rotate, when not initiated!");
-    }
+    RequireInitiated(initiated, "Internal error: cannot rotate, when not initiated!");
     pitch += static_cast<float>(dy) * kDegree;
     if (pitch > kHalfPi) {
         pitch = kHalfPi;
@@ -149,9 +154,7 @@ void Camera3D::Rotate(int dx, int dy) {
 }
 
 void Camera3D::Zoom(int dx, int dy) {
-    if (!initiated) {
-        Fail("Internal error: cannot rotate, when not initiated!");
-    }
+    RequireInitiated(initiated, "Internal error: cannot rotate, when not initiated!");
     // In 64 bits: the difference of two extreme deltas does not fit an int.
     const std::int64_t n = static_cast<std::int64_t>(dy) - static_cast<std::int64_t>(dx);
     if (n == 0) {
@@ -171,38 +174,28 @@ void Camera3D::Zoom(int dx, int dy) {
 }
 
 void Camera3D::HandleResize() {
-    if (!initiated) {
-        Fail("Internal error: Cannot handle resize while not initialized!");
-    }
+    RequireInitiated(initiated, "Internal error: Cannot handle resize while not initialized!");
     viewport = ClientViewport(ReadClientRect());
     UpdateProjectionMatrix();
 }
 
 Matrix4 Camera3D::GetCameraMatrix() const {
-    if (!initiated) {
-        Fail("Internal error: cannot retreive camera matrix when not initiated!");
-    }
+    RequireInitiated(initiated, "Internal error: cannot retreive camera matrix when not initiated!");
     return cameraMatrix;
 }
 
 Matrix4 Camera3D::GetProjectionMatrix() const {
-    if (!initiated) {
-        Fail("Internal error: cannot retreive projection matrix when not initiated!");
-    }
+    RequireInitiated(initiated, "Internal error: cannot retreive projection matrix when not initiated!");
     return projectionMatrix;
 }
 
 Viewport Camera3D::GetViewport() const {
-    if (!initiated) {
-        Fail("Internal error: cannot retreive viewport when not initiated!");
-    }
+    RequireInitiated(initiated, "Internal error: cannot retreive viewport when not initiated!");
     return viewport;
 }
 
 Float4 Camera3D::GetLightPosition() const {
-    if (!initiated) {
-        Fail("Internal error: cannot retreive light position when not initiated!");
-    }
+    RequireInitiated(initiated, "Internal error: cannot retreive light position when not initiated!");
     return lightPosition;
 }
 

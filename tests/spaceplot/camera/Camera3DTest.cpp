@@ -49,16 +49,16 @@ const Platform3D::WindowHandle kWindow = reinterpret_cast<Platform3D::WindowHand
 
 // Expected bits below come from an independent float-by-float evaluation of
 // the camera's steps; the comments give the decimal values.
-constexpr std::uint32_t kQ = 0x3F800347;           // 1.0001
+constexpr std::uint32_t kQ = 0x3F800347;  // 1.0001
 constexpr std::uint32_t kMinusQNear = 0xBC23DB3C;  // -0.010001
 constexpr std::uint32_t kOne = 0x3F800000;
 constexpr std::uint32_t kTwenty = 0x41A00000;
 constexpr std::uint32_t kMinusZero = 0x80000000;
-constexpr std::uint32_t kDegree = 0x3C8EFA35;       // 0.017453292
-constexpr std::uint32_t kHalfPi = 0x3FC90FDB;       // 1.5707964
-constexpr std::uint32_t kTwoPi = 0x40C90FDB;        // 6.2831855
-constexpr std::uint32_t kPi = 0x40490FDB;           // 3.1415927
-constexpr std::uint32_t kQuarterPi = 0x3F490FDB;    // 0.7853982
+constexpr std::uint32_t kDegree = 0x3C8EFA35;  // 0.017453292
+constexpr std::uint32_t kHalfPi = 0x3FC90FDB;  // 1.5707964
+constexpr std::uint32_t kTwoPi = 0x40C90FDB;  // 6.2831855
+constexpr std::uint32_t kPi = 0x40490FDB;  // 3.1415927
+constexpr std::uint32_t kQuarterPi = 0x3F490FDB;  // 0.7853982
 constexpr std::uint32_t kYScaleDefault = 0x401A8279;  // 2.4142134 = cot(pi/8)
 constexpr std::uint32_t kXScaleDefault = 0x3FE7C3B5;  // 1.81066 at 800 x 600
 
@@ -82,6 +82,10 @@ void ExpectViewport(const Viewport& viewport, float width, float height) {
     EXPECT_EQ(viewport.maxDepth, 1.0f);
 }
 
+struct Move {
+    int dx, dy;
+};
+
 class CameraTest : public ::testing::Test {
 protected:
     ClientAreaSystem system;
@@ -104,25 +108,30 @@ TEST_F(CameraTest, ConstructedCameraIsUnboundAndReadsNothing) {
 
 TEST_F(CameraTest, EveryOperationFailsBeforeInitWithItsMessage) {
     struct Row {
+        const char* name;
         std::function<void(Camera3D&)> call;
         std::string message;
     };
     const Row rows[] = {
-        {[](Camera3D& c) { c.Rotate(1, 1); }, "Internal error: cannot rotate, when not initiated!"},
-        {[](Camera3D& c) { c.Zoom(0, 1); }, "Internal error: cannot rotate, when not initiated!"},
-        {[](Camera3D& c) { c.Zoom(3, 3); }, "Internal error: cannot rotate, when not initiated!"},
-        {[](Camera3D& c) { c.HandleResize(); }, "Internal error: Cannot handle resize while not initialized!"},
-        {[](Camera3D& c) { c.GetCameraMatrix(); },
+        {"Rotate", [](Camera3D& c) { c.Rotate(1, 1); }, "Internal error: cannot rotate, when not initiated!"},
+        {"Zoom", [](Camera3D& c) { c.Zoom(0, 1); }, "Internal error: cannot rotate, when not initiated!"},
+        {"Zoom without net movement", [](Camera3D& c) { c.Zoom(3, 3); },
+         "Internal error: cannot rotate, when not initiated!"},
+        {"HandleResize", [](Camera3D& c) { c.HandleResize(); },
+         "Internal error: Cannot handle resize while not initialized!"},
+        {"GetCameraMatrix", [](Camera3D& c) { c.GetCameraMatrix(); },
          "Internal error: cannot retreive camera matrix when not initiated!"},
-        {[](Camera3D& c) { c.GetProjectionMatrix(); },
+        {"GetProjectionMatrix", [](Camera3D& c) { c.GetProjectionMatrix(); },
          "Internal error: cannot retreive projection matrix when not initiated!"},
-        {[](Camera3D& c) { c.GetViewport(); }, "Internal error: cannot retreive viewport when not initiated!"},
-        {[](Camera3D& c) { c.GetLightPosition(); },
+        {"GetViewport", [](Camera3D& c) { c.GetViewport(); },
+         "Internal error: cannot retreive viewport when not initiated!"},
+        {"GetLightPosition", [](Camera3D& c) { c.GetLightPosition(); },
          "Internal error: cannot retreive light position when not initiated!"},
-        {[](Camera3D& c) { c.Init(Platform3D::InvalidWindow()); }, "Internal error: invalid window handle value!"},
+        {"Init with the invalid window", [](Camera3D& c) { c.Init(Platform3D::InvalidWindow()); },
+         "Internal error: invalid window handle value!"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.message);
+        SCOPED_TRACE(row.name);
         try {
             row.call(camera);
             ADD_FAILURE() << "no exception";
@@ -194,40 +203,53 @@ TEST_F(CameraTest, RotationFollowsThePointer) {
     EXPECT_EQ(Bits(camera.Yaw()), 0x3F060A92);    // 0.5235988, 30 degrees
     // Right moves the camera towards smaller x, down raises it.
     ExpectLight(camera.GetLightPosition(), {0xC0E24630, 0x41624630, 0xC143F58C, kMinusZero});  // -7.07, 14.14, -12.25
-    ExpectBits(camera.GetCameraMatrix(), {
-                                             0x3F5DB3D7, 0x00000000, 0xBF000000, 0x35000000,  // 0.8660254, 0, -0.5, 4.8e-7
-                                             0x3EB504F3, 0x3F3504F3, 0x3F1CC470, 0xB5800000,  // 0.35355338, 0.70710677, 0.6123724, -9.5e-7
-                                             0x3EB504F3, 0xBF3504F3, 0x3F1CC470, kTwenty,     // 0.35355338, -0.70710677, 0.6123724, 20
-                                             0, 0, 0, kOne,
-                                         });
+    // Rows (0.8660254, 0, -0.5, 4.8e-7), (0.35355338, 0.70710677, 0.6123724, -9.5e-7),
+    // (0.35355338, -0.70710677, 0.6123724, 20), (0, 0, 0, 1).
+    ExpectBits(camera.GetCameraMatrix(), {0x3F5DB3D7, 0x00000000, 0xBF000000, 0x35000000,  //
+                                          0x3EB504F3, 0x3F3504F3, 0x3F1CC470, 0xB5800000,  //
+                                          0x3EB504F3, 0xBF3504F3, 0x3F1CC470, kTwenty,     //
+                                          0, 0, 0, kOne});
     ExpectBits(camera.GetProjectionMatrix(), ProjectionBits(kXScaleDefault, kYScaleDefault));
     EXPECT_TRUE(system.calls.empty()) << "rotation reads no client area";
 }
 
-TEST_F(CameraTest, PitchStopsAtTheVertical) {
+// Pitch stops at the vertical; yaw wraps into one turn.
+TEST_F(CameraTest, RotationKeepsTheAnglesInRange) {
     struct Row {
         const char* name;
-        std::vector<int> dys;
-        std::uint32_t pitch;
+        std::vector<Move> moves;
+        std::uint32_t pitch, yaw;
     };
+    constexpr std::uint32_t kMinusHalfPi = 0x80000000u | kHalfPi;
     const Row rows[] = {
-        {"89 down", {89}, 0x3FC6D3F2},  // 1.5533431
-        {"90 down reaches the limit exactly", {90}, kHalfPi},
-        {"200 down", {200}, kHalfPi},
-        {"200 up", {-200}, 0x80000000u | kHalfPi},
-        {"further down at the limit", {90, 1}, kHalfPi},
-        {"back from the limit", {200, -1}, 0x3FC6D3F2},
-        {"the most an int can move", {INT_MAX}, kHalfPi},
-        {"the least an int can move", {INT_MIN}, 0x80000000u | kHalfPi},
+        {"89 down", {{0, 89}}, 0x3FC6D3F2, 0},  // 1.5533431
+        {"90 down reaches the limit exactly", {{0, 90}}, kHalfPi, 0},
+        {"200 down", {{0, 200}}, kHalfPi, 0},
+        {"200 up", {{0, -200}}, kMinusHalfPi, 0},
+        {"further down at the limit", {{0, 90}, {0, 1}}, kHalfPi, 0},
+        {"back from the limit", {{0, 200}, {0, -1}}, 0x3FC6D3F2, 0},
+        {"the most an int can move down", {{0, INT_MAX}}, kHalfPi, 0},
+        {"the most an int can move up", {{0, INT_MIN}}, kMinusHalfPi, 0},
+        {"350 then 20 degrees", {{350, 0}, {20, 0}}, 0, 0x3E32B8A0},  // 0.17453241, 2pi subtracted once
+        {"10 degrees back from zero", {{-10, 0}}, 0, 0x40C37A15},     // 6.1086526
+        {"exactly zero is kept", {{0, 0}}, 0, 0},
+        {"exactly one turn is kept", {{360, 0}}, 0, kTwoPi},
+        {"more than two turns", {{800, 0}}, 0, 0x3FB2B8C0},  // 1.3962631
+        {"two turns back", {{-800, 0}}, 0, 0x409C61AB},      // 4.8869224
+        {"one degree on from a full turn", {{360, 0}, {1, 0}}, 0, 0x3C8EFA00},  // 0.017453194
+        // Millions of subtractions, each still moving the float.
+        {"the most an int can move right", {{INT_MAX, 0}}, 0, 0x3FDC7E74},  // 1.722609
+        {"the most an int can move left", {{INT_MIN, 0}}, 0, 0x4091F03E},   // 4.5605764
+        {"both at once", {{-10, 200}}, kHalfPi, 0x40C37A15},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Start();
-        for (int dy : row.dys) {
-            camera.Rotate(0, dy);
+        for (const Move& move : row.moves) {
+            camera.Rotate(move.dx, move.dy);
         }
         EXPECT_EQ(Bits(camera.Pitch()), row.pitch) << camera.Pitch();
-        EXPECT_EQ(camera.Yaw(), 0.0f);
+        EXPECT_EQ(Bits(camera.Yaw()), row.yaw) << camera.Yaw();
     }
 }
 
@@ -236,47 +258,14 @@ TEST_F(CameraTest, AtThePitchLimitTheViewStaysFinite) {
     camera.Rotate(0, 90);
     // cos(1.5707964f) is about -4.4e-8, so the eye is a hair past the pole.
     ExpectLight(camera.GetLightPosition(), {kMinusZero, kTwenty, 0x356AAC7A, kMinusZero});  // z = 8.742278e-7
-    ExpectBits(camera.GetCameraMatrix(), {
-                                             0xBF800000, 0x00000000, 0x80000000, 0x80000000,  // -1, 0, -0, -0
-                                             0x00000000, 0x333BBD2F, 0xBF800000, 0xA9800000,  // 0, 4.371139e-8, -1, -5.7e-14
-                                             0x00000000, 0xBF800000, 0xB33BBD2F, kTwenty,     // 0, -1, -4.371139e-8, 20
-                                             0, 0, 0, kOne,
-                                         });
-}
-
-TEST_F(CameraTest, YawWrapsIntoOneTurn) {
-    struct Row {
-        const char* name;
-        std::vector<int> dxs;
-        std::uint32_t yaw;
-    };
-    const Row rows[] = {
-        {"350 then 20 degrees", {350, 20}, 0x3E32B8A0},  // 0.17453241, 2pi subtracted once
-        {"10 degrees back from zero", {-10}, 0x40C37A15},  // 6.1086526
-        {"exactly zero is kept", {0}, 0},
-        {"exactly one turn is kept", {360}, kTwoPi},
-        {"more than two turns", {800}, 0x3FB2B8C0},    // 1.3962631
-        {"two turns back", {-800}, 0x409C61AB},        // 4.8869224
-        {"one degree on from a full turn", {360, 1}, 0x3C8EFA00},  // 0.017453194
-        // Millions of subtractions, each still moving the float.
-        {"the most an int can move", {INT_MAX}, 0x3FDC7E74},   // 1.722609
-        {"the least an int can move", {INT_MIN}, 0x4091F03E},  // 4.5605764
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Start();
-        for (int dx : row.dxs) {
-            camera.Rotate(dx, 0);
-        }
-        EXPECT_EQ(Bits(camera.Yaw()), row.yaw) << camera.Yaw();
-        EXPECT_EQ(camera.Pitch(), 0.0f);
-    }
+    // Rows (-1, 0, -0, -0), (0, 4.371139e-8, -1, -5.7e-14), (0, -1, -4.371139e-8, 20), (0, 0, 0, 1).
+    ExpectBits(camera.GetCameraMatrix(), {0xBF800000, 0x00000000, 0x80000000, 0x80000000,  //
+                                          0x00000000, 0x333BBD2F, 0xBF800000, 0xA9800000,  //
+                                          0x00000000, 0xBF800000, 0xB33BBD2F, kTwenty,     //
+                                          0, 0, 0, kOne});
 }
 
 TEST_F(CameraTest, ZoomScalesTheFieldOfViewByHalfAPercentPerPixel) {
-    struct Move {
-        int dx, dy;
-    };
     struct Row {
         const char* name;
         std::vector<Move> moves;
@@ -289,8 +278,8 @@ TEST_F(CameraTest, ZoomScalesTheFieldOfViewByHalfAPercentPerPixel) {
         {"only dy - dx counts", {{3, -7}}, 0x3F3F47A3, 0x3FF4E567, 0x4023439A},
         {"widest is pi", {{0, 100000}}, kPi, 0xB30CCDE2, 0xB33BBD2E},                  // scales -3.3e-8, -4.4e-8
         {"narrowest is one degree", {{0, -100000}}, kDegree, 0x42ABE20B, 0x42E52D64},  // 85.94, 114.59
-        // The power in float would round 1.005^436 one bit higher.
-        {"436 pixels down from one degree", {{0, -100000}, {0, 436}}, 0x3E1D3EF3, 0x411BFBA6, 0x414FFA33},  // 0.15356044
+        // 0.15356044; the power taken in float would round 1.005^436 one bit higher.
+        {"436 pixels down from one degree", {{0, -100000}, {0, 436}}, 0x3E1D3EF3, 0x411BFBA6, 0x414FFA33},
         // dy - dx overflows an int here; a wrapped difference would zoom the other way.
         {"extreme deltas widen", {{INT_MIN, INT_MAX}}, kPi, 0xB30CCDE2, 0xB33BBD2E},
         {"extreme deltas narrow", {{INT_MAX, INT_MIN}}, kDegree, 0x42ABE20B, 0x42E52D64},

@@ -60,12 +60,12 @@ TEST(Matrix4Test, LookAtScalesByTheRoundedReciprocalOfTheLength) {
     // Dividing (1, 1, 3) by its length would give z.z = 0.90453398 instead of
     // 0.90453404; the w components must not be read.
     const Matrix4 view = Matrix4::LookAt({2, -1, 5, 7}, {1, 1, 3, 7}, {0, 1, 0, 7});
-    ExpectBits(view, {
-                         0x3F72DCE8, 0xBDC344E6, 0x3E9A5FB2, 0x00000000,  // 0.94868326, -0.09534626, 0.30151135, 0
-                         0x00000000, 0x3F741620, 0x3E9A5FB2, 0x00000000,  // 0, 0.9534626, 0.30151135, 0
-                         0xBEA1E89B, 0xBE9273AC, 0x3F678F8B, 0x00000000,  // -0.31622776, -0.28603876, 0.90453404, 0
-                         0xBEA1E898, 0x4024C222, 0xC09A5FB2, 0x3F800000,  // -0.31622767, 2.574349, -4.8241816, 1
-                     });
+    // Rows (0.94868326, -0.09534626, 0.30151135, 0), (0, 0.9534626, 0.30151135, 0),
+    // (-0.31622776, -0.28603876, 0.90453404, 0), (-0.31622767, 2.574349, -4.8241816, 1).
+    ExpectBits(view, {0x3F72DCE8, 0xBDC344E6, 0x3E9A5FB2, 0x00000000,  //
+                      0x00000000, 0x3F741620, 0x3E9A5FB2, 0x00000000,  //
+                      0xBEA1E89B, 0xBE9273AC, 0x3F678F8B, 0x00000000,  //
+                      0xBEA1E898, 0x4024C222, 0xC09A5FB2, 0x3F800000});
 }
 
 TEST(Matrix4Test, LookAtKeepsZeroLengthAxesZero) {
