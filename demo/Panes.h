@@ -1,0 +1,188 @@
+// The two panes of the demo window: each is a window of its own that owns one
+// drawer of one library, the host's list of graphs for it, and the glue from
+// Win32 messages to the drawer's exports.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Libraries.h"
+
+namespace demo {
+
+// Every export result of the run lands here: the scripted modes fail when a
+// call that must succeed did not.
+struct Outcome {
+    int failures = 0;
+    void Fail(const std::string& what);
+    void Note(const std::string& what);
+};
+Outcome& Results();
+
+enum class Scene { Light, Full };
+
+class Pane {
+public:
+    Pane() = default;
+    Pane(const Pane&) = delete;
+    Pane& operator=(const Pane&) = delete;
+    virtual ~Pane() = default;
+
+    static void RegisterClass(HINSTANCE instance);
+    void CreateWindowIn(HWND owner);
+    HWND Window() const { return hwnd_; }
+    void Attach(HWND hwnd) { hwnd_ = hwnd; }
+
+    virtual const char* Title() const = 0;
+    virtual bool Available() const = 0;
+    virtual bool Initiated() const = 0;
+    virtual void Init() = 0;      // binds the drawer and adds every host graph
+    virtual void Deinit() = 0;
+    virtual void Shutdown() = 0;  // de-initialises if needed and destroys the drawer
+    void ToggleInit();
+
+    virtual void AddNext() = 0;
+    virtual void DeleteLast() = 0;
+    void DeleteAll();
+    virtual void Refresh() = 0;  // the host changed its definitions
+    virtual void SetScene(Scene scene) = 0;
+    virtual int HostGraphCount() const = 0;
+    virtual std::string Status() const = 0;
+
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    virtual bool Paint() = 0;
+    virtual bool Resize() = 0;
+    virtual void MouseDown(int x, int y, int button) = 0;
+    virtual void MouseMove(int x, int y, int flags) = 0;
+    virtual void MouseUp(int x, int y, int button) = 0;
+    virtual std::string Problem() const = 0;
+
+    bool ClientEmpty() const;
+    // Start the drawer again after it could not draw; used once the window
+    // has a drawable size again.
+    void Recover();
+    void PaintPlaceholder(HDC dc);
+
+    HWND hwnd_ = nullptr;
+    bool needsRecovery_ = false;
+    bool recovering_ = false;
+};
+
+// What the two drawers share: the exports of the same name in both libraries.
+template <class Api>
+class DrawerPane : public Pane {
+public:
+    DrawerPane(Library<Api>& library, const char* prefix) : library_(library), prefix_(prefix) {}
+
+    bool Available() const override { return library_.Loaded() && handle_ != nullptr; }
+    bool Initiated() const override {
+        int initiated = 0;
+        return Available() && api().GetInitiated(handle_, &initiated) && initiated == 1;
+    }
+    void Deinit() override {
+        if (Initiated()) Expect(api().Deinit(handle_), "Deinit");
+    }
+    void Shutdown() override {
+        if (!Available()) return;
+        Deinit();
+        Expect(api().Destroy(handle_), "Destroy");
+        handle_ = nullptr;
+    }
+    void DeleteLast() override;
+    void Refresh() override;
+    int HostGraphCount() const override { return static_cast<int>(graphs_.size()); }
+    const std::vector<int>& Graphs() const { return graphs_; }
+
+protected:
+    const Api& api() const { return library_.api; }
+    bool Expect(int result, const char* what) const;
+    bool Paint() override { return Expect(api().HandlePaint(handle_), "HandlePaint"); }
+    bool Resize() override;
+    void MouseDown(int x, int y, int button) override {
+        if (Initiated()) Expect(api().HandleMouseDown(handle_, x, y, button, 0), "HandleMouseDown");
+    }
+    void MouseMove(int x, int y, int flags) override {
+        if (Initiated()) Expect(api().HandleMouseMove(handle_, x, y, flags), "HandleMouseMove");
+    }
+    void MouseUp(int x, int y, int button) override {
+        if (Initiated()) Expect(api().HandleMouseUp(handle_, x, y, button, 0), "HandleMouseUp");
+    }
+    std::string Problem() const override;
+    // Whether a failed resize to this empty client area is the library's
+    // documented choice rather than a fault.
+    virtual bool EmptyResizeMayFail(int width, int height) const = 0;
+
+    Library<Api>& library_;
+    const char* prefix_;
+    void* handle_ = nullptr;
+    std::vector<int> graphs_;  // catalogue ids, in the drawer's list order
+    int nextGraph_ = 0;
+    double phase_ = 0;
+};
+
+class PlanePane final : public DrawerPane<PlaneplotApi> {
+public:
+    explicit PlanePane(Library<PlaneplotApi>& library);
+    const char* Title() const override { return "2D"; }
+    void Init() override;
+    void AddNext() override;
+    void SetScene(Scene scene) override;
+    std::string Status() const override;
+    void ToggleProportionalZoom();
+    void ToggleZoomToMouse();
+    // Library's graph count, or -1 when it cannot be read.
+    int LibraryGraphCount() const;
+
+    // Host callbacks: the library calls them with an index into graphs_.
+    static void PLANEPLOT_CALL OnUpdateGraph(int index, double xMin, double xMax, double* values, int count);
+    static void PLANEPLOT_CALL OnUpdateParametricGraph(int index, double* points, int count);
+    static void PLANEPLOT_CALL OnGetGraphProperties(int index, double* red, double* green, double* blue,
+                                                   double* lineWidth);
+    static void PLANEPLOT_CALL OnGetParametricGraphSize(int index, int* size);
+
+private:
+    bool AddToDrawer(int id);
+    bool EmptyResizeMayFail(int, int) const override { return false; }
+};
+
+class SpacePane final : public DrawerPane<SpaceplotApi> {
+public:
+    explicit SpacePane(Library<SpaceplotApi>& library);
+    const char* Title() const override { return "3D"; }
+    void Init() override;
+    void AddNext() override;
+    void SetScene(Scene scene) override;
+    std::string Status() const override;
+
+    static void SPACEPLOT_CALL OnGetGraphRanges(double* xMin, double* xMax, double* yMin, double* yMax);
+    static void SPACEPLOT_CALL OnGetFunctionGraphProperties(int index, int* xCount, int* yCount, unsigned char* red,
+                                                            unsigned char* green, unsigned char* blue);
+    static void SPACEPLOT_CALL OnUpdateFunctionGraph(int index, double xMin, double xMax, double yMin, double yMax,
+                                                     double* values, int xCount, int yCount);
+    static void SPACEPLOT_CALL OnGetParametricGraph3DProperties(int index, int* count, double* tMin, double* tMax,
+                                                                unsigned char* red, unsigned char* green,
+                                                                unsigned char* blue);
+    static void SPACEPLOT_CALL OnUpdateParametricGraph3D(int index, double tMin, double tMax, double* points,
+                                                         int count);
+    static void SPACEPLOT_CALL OnGetParametricSurfaceGraph3DProperties(int index, int* uCount, int* vCount,
+                                                                       double* uMin, double* uMax, double* vMin,
+                                                                       double* vMax, unsigned char* red,
+                                                                       unsigned char* green, unsigned char* blue);
+    static void SPACEPLOT_CALL OnUpdateParametricSurfaceGraph3D(int index, double uMin, double uMax, double vMin,
+                                                                double vMax, double* points, int uCount,
+                                                                int vCount);
+
+private:
+    bool AddToDrawer(int id);
+    void TurnCamera();
+    // Only a zero-height area is promised to draw; with no width there is no
+    // swap chain to make.
+    bool EmptyResizeMayFail(int width, int) const override { return width == 0; }
+    Scene scene_ = Scene::Light;
+};
+
+}  // namespace demo

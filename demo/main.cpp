@@ -1,0 +1,440 @@
+// The demo host: one window with a 2D pane and a 3D pane side by side, a
+// status strip with the keys, and three scripted modes that need no person
+// (screenshots, a replayed drag, a stress run).
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Libraries.h"
+#include "Panes.h"
+#include "Screen.h"
+
+namespace demo {
+namespace {
+
+const wchar_t kMainClass[] = L"DemoMainWindow";
+constexpr int kStatusHeight = 40;
+
+const char kUsage[] =
+    "usage: demo.exe [--full] [--screenshots DIR [--drag]] [--stress [CYCLES]]\n"
+    "  --full             start with the heavy scene (every 2D graph, larger panes, finer 3D grids)\n"
+    "  --screenshots DIR  draw both panes, save demo.png, planeplot.png and spaceplot.png in DIR, exit\n"
+    "  --drag             with --screenshots: replay a pan, a zoom and a rotation, one picture after each\n"
+    "  --stress [CYCLES]  drive the window through deletes, drags, toggles, zero sizes and CYCLES\n"
+    "                     de-initialise/initialise rounds (default 20); exit 1 on any failure\n";
+
+const char kKeys[] =
+    "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
+    "U: change the graphs   P: proportional zoom   M: zoom to mouse   H: light / heavy scene   Esc: quit.   "
+    "Left drag pans (2D) or rotates (3D); right drag zooms.";
+
+struct Options {
+    bool full = false;
+    std::string screenshots;
+    bool drag = false;
+    int stressCycles = 0;
+};
+
+class App {
+public:
+    App() : plane_(planeLibrary_), space_(spaceLibrary_) {}
+
+    bool Create(HINSTANCE instance, const Options& options);
+    int RunInteractive();
+    int RunScreenshots(const Options& options);
+    int RunStress(int cycles);
+    LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    // Loaded before the panes are constructed (member order matters here).
+    struct Loader {
+        Loader(Library<PlaneplotApi>& plane, Library<SpaceplotApi>& space) {
+            Load(plane);
+            Load(space);
+        }
+    };
+    Library<PlaneplotApi> planeLibrary_;
+    Library<SpaceplotApi> spaceLibrary_;
+    Loader loader_{planeLibrary_, spaceLibrary_};
+    PlanePane plane_;
+    SpacePane space_;
+    Pane* active_ = &plane_;
+    Scene scene_ = Scene::Light;
+    HWND hwnd_ = nullptr;
+    bool scripted_ = false;
+
+    void Layout();
+    void SizeForScene();
+    void OnKey(WPARAM key);
+    void PaintStatus(HDC dc);
+    void Pump();
+    void Key(WPARAM key) { SendMessageW(hwnd_, WM_KEYDOWN, key, 0), Pump(); }
+    void Drag(Pane& pane, bool zoomButton, double fx, double fy, int dx, int dy, int steps);
+    bool Save(HWND window, const std::string& dir, const char* name);
+    void Check(bool ok, const std::string& what);
+    void CheckConsistent(const char* when);
+    void ResizePane(Pane& pane, int width, int height);
+    static SIZE PaneSize(Scene scene) { return scene == Scene::Full ? SIZE{640, 480} : SIZE{320, 240}; }
+};
+
+App* theApp = nullptr;
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (theApp) return theApp->Handle(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool App::Create(HINSTANCE instance, const Options& options) {
+    scripted_ = !options.screenshots.empty() || options.stressCycles > 0;
+    scene_ = options.full ? Scene::Full : Scene::Light;
+
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = MainProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kMainClass;
+    RegisterClassW(&wc);
+    Pane::RegisterClass(instance);
+
+    // Scripted runs use a borderless window at the screen's corner: its client
+    // area is exactly its size and nothing covers it while pixels are read.
+    const DWORD style = scripted_ ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+    hwnd_ = CreateWindowExW(0, kMainClass, L"Planeplot and Spaceplot demo", style, scripted_ ? 0 : CW_USEDEFAULT,
+                            scripted_ ? 0 : CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, nullptr);
+    if (!hwnd_) return false;
+    plane_.CreateWindowIn(hwnd_);
+    space_.CreateWindowIn(hwnd_);
+    plane_.SetScene(scene_);
+    space_.SetScene(scene_);
+    SizeForScene();
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+    plane_.Init();
+    space_.Init();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    Pump();
+    return true;
+}
+
+void App::SizeForScene() {
+    const SIZE pane = PaneSize(scene_);
+    RECT rc{0, 0, 2 * pane.cx, pane.cy + kStatusHeight};
+    AdjustWindowRect(&rc, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE);
+    SetWindowPos(hwnd_, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER);
+    Layout();
+}
+
+void App::Layout() {
+    RECT rc{};
+    GetClientRect(hwnd_, &rc);
+    const int width = rc.right, height = rc.bottom > kStatusHeight ? rc.bottom - kStatusHeight : 0;
+    POINT origin{0, 0};  // the panes are owned windows: they are placed in screen coordinates
+    ClientToScreen(hwnd_, &origin);
+    MoveWindow(plane_.Window(), origin.x, origin.y, width / 2, height, TRUE);
+    MoveWindow(space_.Window(), origin.x + width / 2, origin.y, width - width / 2, height, TRUE);
+}
+
+void App::Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+int App::RunInteractive() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return Results().failures ? 1 : 0;
+}
+
+void App::OnKey(WPARAM key) {
+    switch (key) {
+        case VK_TAB: active_ = active_ == &plane_ ? static_cast<Pane*>(&space_) : &plane_; break;
+        case 'A': active_->AddNext(); break;
+        case 'D':
+        case VK_DELETE: active_->DeleteLast(); break;
+        case 'C': active_->DeleteAll(); break;
+        case 'I': active_->ToggleInit(); break;
+        case 'U': active_->Refresh(); break;
+        case 'P': plane_.ToggleProportionalZoom(); break;
+        case 'M': plane_.ToggleZoomToMouse(); break;
+        case 'H':
+            scene_ = scene_ == Scene::Light ? Scene::Full : Scene::Light;
+            SizeForScene();
+            plane_.SetScene(scene_);
+            space_.SetScene(scene_);
+            break;
+        case VK_ESCAPE: DestroyWindow(hwnd_); return;
+        default: return;
+    }
+    RECT status{};
+    GetClientRect(hwnd_, &status);
+    status.top = status.bottom - kStatusHeight;
+    InvalidateRect(hwnd_, &status, TRUE);
+}
+
+void App::PaintStatus(HDC dc) {
+    RECT rc{};
+    GetClientRect(hwnd_, &rc);
+    rc.top = rc.bottom - kStatusHeight;
+    FillRect(dc, &rc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    const std::string state = std::string(active_ == &plane_ ? "> " : "  ") + plane_.Status() + "    " +
+                              (active_ == &space_ ? "> " : "  ") + space_.Status();
+    RECT line = rc;
+    line.left += 4;
+    DrawTextA(dc, state.c_str(), -1, &line, DT_SINGLELINE | DT_TOP);
+    line.top += 14;
+    DrawTextA(dc, kKeys, -1, &line, DT_WORDBREAK | DT_TOP);
+}
+
+LRESULT App::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+        case WM_MOVE: Layout(); return 0;
+        case WM_KEYDOWN: OnKey(wParam); return 0;
+        case WM_APP: active_ = reinterpret_cast<Pane*>(lParam); InvalidateRect(hwnd, nullptr, FALSE); return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            PaintStatus(dc);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_DESTROY:
+            // The drawers let go of the windows while they still exist.
+            plane_.Shutdown();
+            space_.Shutdown();
+            PostQuitMessage(0);
+            return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+// ---- scripted modes ------------------------------------------------------------
+
+void App::Check(bool ok, const std::string& what) {
+    if (!ok) Results().Fail(what);
+}
+
+// A drag as a person makes it: the pointer arrives, the button goes down, the
+// pointer moves in steps with the button held, the button comes up.
+void App::Drag(Pane& pane, bool zoomButton, double fx, double fy, int dx, int dy, int steps) {
+    RECT rc{};
+    GetClientRect(pane.Window(), &rc);
+    const int x0 = static_cast<int>(rc.right * fx), y0 = static_cast<int>(rc.bottom * fy);
+    const WPARAM held = zoomButton ? MK_RBUTTON : MK_LBUTTON;
+    HWND w = pane.Window();
+    SendMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(x0, y0));
+    SendMessageW(w, zoomButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, held, MAKELPARAM(x0, y0));
+    for (int i = 1; i <= steps; ++i)
+        SendMessageW(w, WM_MOUSEMOVE, held, MAKELPARAM(x0 + dx * i / steps, y0 + dy * i / steps));
+    SendMessageW(w, zoomButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x0 + dx, y0 + dy));
+    Pump();
+}
+
+bool App::Save(HWND window, const std::string& dir, const char* name) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    const std::string path = dir + "/" + name;
+    const Picture picture = CaptureClient(window);
+    const bool saved = picture.width > 0 && SavePng(picture, path);
+    if (saved)
+        Results().Note("saved " + path);
+    else
+        Results().Fail("cannot save " + path);
+    return saved;
+}
+
+int App::RunScreenshots(const Options& options) {
+    const std::string& dir = options.screenshots;
+    CreateDirectoryA(dir.c_str(), nullptr);
+    Check(plane_.Initiated() && space_.Initiated(), "both drawers are initiated");
+    Save(hwnd_, dir, "demo.png");
+    Save(plane_.Window(), dir, "planeplot.png");
+    Save(space_.Window(), dir, "spaceplot.png");
+    if (options.drag) {
+        Drag(plane_, false, 0.3, 0.5, 90, 40, 6);  // the drawing follows the pointer right and down
+        Save(plane_.Window(), dir, "planeplot-pan.png");
+        Drag(plane_, true, 0.5, 0.5, 0, -60, 6);  // upwards zooms in
+        Save(plane_.Window(), dir, "planeplot-zoom.png");
+        Drag(space_, false, 0.5, 0.5, 60, 30, 6);  // turns the scene and looks down on it
+        Save(space_.Window(), dir, "spaceplot-rotate.png");
+        Drag(space_, true, 0.5, 0.5, 0, -60, 6);  // upwards narrows the field of view
+        Save(space_.Window(), dir, "spaceplot-zoom.png");
+    }
+    DestroyWindow(hwnd_);
+    Pump();
+    return Results().failures ? 1 : 0;
+}
+
+void App::ResizePane(Pane& pane, int width, int height) {
+    SetWindowPos(pane.Window(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+}
+
+void App::CheckConsistent(const char* when) {
+    const int count = plane_.LibraryGraphCount();
+    if (plane_.Initiated())
+        Check(count == plane_.HostGraphCount(), std::string("2D graph lists agree ") + when + " (library " +
+                                                    std::to_string(count) + ", host " +
+                                                    std::to_string(plane_.HostGraphCount()) + ")");
+}
+
+std::size_t CommittedBytes() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)) ? counters.PagefileUsage : 0;
+}
+
+int App::RunStress(int cycles) {
+    Check(plane_.Available() && space_.Available(), "both libraries are loaded");
+    if (Results().failures) return 1;
+    const SIZE size = PaneSize(scene_);
+
+    // Every graph of the catalogue, then drags with toggles in the middle.
+    for (int i = 0; i < 6; ++i) Key('A'), Key(VK_TAB), Key('A'), Key(VK_TAB);
+    CheckConsistent("after adding");
+    HWND planeWindow = plane_.Window(), spaceWindow = space_.Window();
+    SendMessageW(planeWindow, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    SendMessageW(planeWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    SendMessageW(planeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(110, 105));
+    Key('P'), Key('M');
+    SendMessageW(planeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 110));
+    Key('I');  // de-initialised in the middle of the drag
+    SendMessageW(planeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(125, 115));
+    Key('I');
+    SendMessageW(planeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(130, 120));
+    SendMessageW(planeWindow, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(130, 120));
+    SendMessageW(planeWindow, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(130, 90));
+    SendMessageW(planeWindow, WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(130, 90));
+    SendMessageW(planeWindow, WM_RBUTTONUP, 0, MAKELPARAM(130, 90));
+    Key('P'), Key('M');
+    Key(VK_TAB);
+    SendMessageW(spaceWindow, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    SendMessageW(spaceWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    SendMessageW(spaceWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(140, 160));
+    Key('I');
+    SendMessageW(spaceWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 170));
+    Key('I');
+    SendMessageW(spaceWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(160, 150));
+    Key('H');  // the heavy scene and back, with the button still down
+    SendMessageW(spaceWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(170, 140));
+    Key('H');
+    SendMessageW(spaceWindow, WM_LBUTTONUP, 0, MAKELPARAM(170, 140));
+    Drag(space_, true, 0.5, 0.5, 30, 200, 4);  // zooms far out
+    Drag(space_, true, 0.5, 0.5, 0, -400, 4);  // and far in
+    Pump();
+    CheckConsistent("after the drags");
+
+    // Every graph deleted, then a drag and a paint on the empty panes.
+    Key('C'), Key('D'), Key(VK_TAB), Key('C'), Key('D');
+    Check(plane_.HostGraphCount() == 0 && space_.HostGraphCount() == 0, "every graph deleted");
+    CheckConsistent("after deleting everything");
+    Drag(plane_, false, 0.5, 0.5, 40, 40, 3);
+    Drag(space_, false, 0.5, 0.5, 40, 40, 3);
+    Key('A'), Key(VK_TAB), Key('A');
+
+    // Client areas of no width, no height, and neither, with drags on them.
+    const SIZE empties[] = {{0, size.cy}, {size.cx, 0}, {0, 0}};
+    for (const SIZE& empty : empties) {
+        ResizePane(plane_, empty.cx, empty.cy);
+        ResizePane(space_, empty.cx, empty.cy);
+        Drag(plane_, false, 0.5, 0.5, 10, 10, 2);
+        Drag(space_, true, 0.5, 0.5, 10, 10, 2);
+        Key('U');
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ResizePane(plane_, size.cx, size.cy);
+        ResizePane(space_, size.cx, size.cy);
+    }
+    Layout();
+    Pump();
+
+    // De-initialise and initialise both drawers again and again. The first
+    // rounds warm the allocators; the rest must not keep growing.
+    const int warmup = cycles < 5 ? cycles : 5;
+    std::size_t before = 0;
+    for (int i = 0; i < cycles; ++i) {
+        if (i == warmup) before = CommittedBytes();
+        Key('I'), Key('I'), Key(VK_TAB), Key('I'), Key('I'), Key(VK_TAB);
+    }
+    const std::size_t after = CommittedBytes();
+    const int measured = cycles - warmup;
+    if (measured > 0 && before > 0) {
+        const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
+        Results().Note("committed memory grew by " + std::to_string(growth / 1024) + " KiB over " +
+                       std::to_string(measured) + " rounds");
+        // A leaked device, render target or mesh costs far more than this.
+        Check(growth < 256LL * 1024 * measured, "no memory growth across de-initialise/initialise rounds");
+    }
+
+    // Still drawing after all that: the 3D background's top row is its own colour.
+    Check(plane_.Initiated() && space_.Initiated(), "both drawers initiated at the end");
+    CheckConsistent("at the end");
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    const Picture picture = CaptureClient(space_.Window());
+    std::uint8_t top[3] = {0, 0, 0};
+    const bool read = picture.At(picture.width / 2, 0, top);
+    const auto within = [](int value, int expected) { return value >= expected - 8 && value <= expected + 8; };
+    Check(read && within(top[0], 232) && within(top[1], 242) && within(top[2], 247),
+          "3D pane draws its background after the stress (top row " + std::to_string(top[0]) + ", " +
+              std::to_string(top[1]) + ", " + std::to_string(top[2]) + ")");
+
+    DestroyWindow(hwnd_);
+    Pump();
+    std::printf("stress: %s (%d failure%s)\n", Results().failures ? "FAILED" : "passed", Results().failures,
+                Results().failures == 1 ? "" : "s");
+    return Results().failures ? 1 : 0;
+}
+
+bool Parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--full") {
+            options.full = true;
+        } else if (arg == "--drag") {
+            options.drag = true;
+        } else if (arg == "--screenshots" && i + 1 < argc) {
+            options.screenshots = argv[++i];
+        } else if (arg == "--stress") {
+            options.stressCycles = 20;
+            if (i + 1 < argc && argv[i + 1][0] != '-') options.stressCycles = std::atoi(argv[++i]);
+            if (options.stressCycles <= 0) return false;
+        } else {
+            return false;
+        }
+    }
+    return !(options.drag && options.screenshots.empty()) && !(options.stressCycles && !options.screenshots.empty());
+}
+
+}  // namespace
+}  // namespace demo
+
+int main(int argc, char** argv) {
+    demo::Options options;
+    if (!demo::Parse(argc, argv, options)) {
+        std::fputs(demo::kUsage, stderr);
+        return 2;
+    }
+    demo::App app;
+    demo::theApp = &app;
+    if (!app.Create(GetModuleHandleW(nullptr), options)) {
+        std::fputs("demo: cannot create the window\n", stderr);
+        return 1;
+    }
+    if (!options.screenshots.empty()) return app.RunScreenshots(options);
+    if (options.stressCycles > 0) return app.RunStress(options.stressCycles);
+    return app.RunInteractive();
+}
