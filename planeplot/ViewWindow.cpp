@@ -208,22 +208,27 @@ void ViewWindow::Zoom(std::int64_t dx, std::int64_t dy, bool proportional, doubl
     const double fy = height > 1 ? ((height - 1) - ay) / (height - 1) : 0.5;
     const double wx = (xMax - xMin) * fx + xMin;
     const double wy = (yMax - yMin) * fy + yMin;
+    // A scale that would overflow stays the largest finite one, so that zooming
+    // back in recovers and infinity times a vanishing factor never yields NaN.
+    auto scaled = [](double scale, double factor) {
+        return std::min(scale * factor, std::numeric_limits<double>::max());
+    };
     if (proportional) {
         const std::int64_t n = dx + dy;  // both come from 32-bit differences: no overflow
         if (n == 0) {
             return;
         }
         const double factor = ZoomFactor(n);
-        scaleX *= factor;
-        scaleY *= factor;
+        scaleX = scaled(scaleX, factor);
+        scaleY = scaled(scaleY, factor);
         scaleX = std::max(scaleX, kMinScale);
         scaleY = std::max(scaleY, kMinScale);
     } else {
         if (dx != 0) {
-            scaleX = std::max(scaleX, kMinScale) * ZoomFactor(dx);
+            scaleX = scaled(std::max(scaleX, kMinScale), ZoomFactor(dx));
         }
         if (dy != 0) {
-            scaleY = std::max(scaleY, kMinScale) * ZoomFactor(dy);
+            scaleY = scaled(std::max(scaleY, kMinScale), ZoomFactor(dy));
         }
     }
     xMin = wx - scaleX * width * fx;

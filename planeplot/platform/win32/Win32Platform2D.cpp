@@ -1,0 +1,352 @@
+// The real platform of the 2D drawer: each interface of Platform2D.h over the
+// one Win32, Direct2D or DirectWrite object it stands for. Every wrapper holds
+// the single reference its owner was given and lets it go in Release(), which
+// also frees the wrapper. Nothing here keeps state beyond the objects
+// themselves: the factories belong to whoever created them.
+
+#include "planeplot/platform/Platform2D.h"
+
+#include <windows.h>
+#include <d2d1.h>
+#include <dwrite.h>
+#include <wrl/client.h>
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace QelGraphDrawer::Platform2D {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// The interface's plain structures mirror the platform's field for field;
+// the conversions below copy them member by member, so these only guard the
+// pass-through of the scalar types.
+static_assert(sizeof(char16_t) == sizeof(WCHAR), "text crosses as UTF-16");
+static_assert(std::is_same_v<std::uint64_t, D2D1_TAG>, "EndDraw tags cross as is");
+static_assert(static_cast<int>(FactoryType::SingleThreaded) == D2D1_FACTORY_TYPE_SINGLE_THREADED);
+static_assert(static_cast<int>(FactoryType::MultiThreaded) == D2D1_FACTORY_TYPE_MULTI_THREADED);
+static_assert(static_cast<int>(WriteFactoryType::Shared) == DWRITE_FACTORY_TYPE_SHARED);
+static_assert(static_cast<int>(WriteFactoryType::Isolated) == DWRITE_FACTORY_TYPE_ISOLATED);
+static_assert(static_cast<int>(RenderTargetType::Default) == D2D1_RENDER_TARGET_TYPE_DEFAULT);
+static_assert(static_cast<int>(RenderTargetType::Software) == D2D1_RENDER_TARGET_TYPE_SOFTWARE);
+static_assert(static_cast<int>(RenderTargetType::Hardware) == D2D1_RENDER_TARGET_TYPE_HARDWARE);
+static_assert(static_cast<int>(PixelFormatId::Unknown) == DXGI_FORMAT_UNKNOWN);
+static_assert(static_cast<int>(AlphaMode::Unknown) == D2D1_ALPHA_MODE_UNKNOWN);
+static_assert(static_cast<int>(AlphaMode::Premultiplied) == D2D1_ALPHA_MODE_PREMULTIPLIED);
+static_assert(static_cast<int>(AlphaMode::Straight) == D2D1_ALPHA_MODE_STRAIGHT);
+static_assert(static_cast<int>(AlphaMode::Ignore) == D2D1_ALPHA_MODE_IGNORE);
+static_assert(static_cast<int>(RenderTargetUsage::None) == D2D1_RENDER_TARGET_USAGE_NONE);
+static_assert(static_cast<int>(FeatureLevel::Default) == D2D1_FEATURE_LEVEL_DEFAULT);
+static_assert(static_cast<int>(PresentOptions::None) == D2D1_PRESENT_OPTIONS_NONE);
+static_assert(static_cast<int>(Gamma::Gamma22) == D2D1_GAMMA_2_2);
+static_assert(static_cast<int>(Gamma::Gamma10) == D2D1_GAMMA_1_0);
+static_assert(static_cast<int>(ExtendMode::Clamp) == D2D1_EXTEND_MODE_CLAMP);
+static_assert(static_cast<int>(ExtendMode::Wrap) == D2D1_EXTEND_MODE_WRAP);
+static_assert(static_cast<int>(ExtendMode::Mirror) == D2D1_EXTEND_MODE_MIRROR);
+static_assert(static_cast<int>(FontWeight::Normal) == DWRITE_FONT_WEIGHT_NORMAL);
+static_assert(static_cast<int>(FontStyle::Normal) == DWRITE_FONT_STYLE_NORMAL);
+static_assert(static_cast<int>(FontStretch::Normal) == DWRITE_FONT_STRETCH_NORMAL);
+static_assert(static_cast<int>(TextAlignment::Leading) == DWRITE_TEXT_ALIGNMENT_LEADING);
+static_assert(static_cast<int>(TextAlignment::Trailing) == DWRITE_TEXT_ALIGNMENT_TRAILING);
+static_assert(static_cast<int>(TextAlignment::Center) == DWRITE_TEXT_ALIGNMENT_CENTER);
+static_assert(static_cast<int>(DrawTextOptions::None) == D2D1_DRAW_TEXT_OPTIONS_NONE);
+
+D2D1_COLOR_F ToD2D(const ColorF& c) { return D2D1_COLOR_F{c.r, c.g, c.b, c.a}; }
+D2D1_POINT_2F ToD2D(Point2F p) { return D2D1_POINT_2F{p.x, p.y}; }
+D2D1_RECT_F ToD2D(const RectF& r) { return D2D1_RECT_F{r.left, r.top, r.right, r.bottom}; }
+D2D1_SIZE_U ToD2D(const SizeU& s) { return D2D1_SIZE_U{s.width, s.height}; }
+const WCHAR* ToWide(const char16_t* text) { return reinterpret_cast<const WCHAR*>(text); }
+
+// The opaque parameter types that the drawer only ever passes as null stand
+// for the platform's own; a pointer of one is the platform's pointer.
+const D2D1_BRUSH_PROPERTIES* ToD2D(const BrushProperties* p) {
+    return reinterpret_cast<const D2D1_BRUSH_PROPERTIES*>(p);
+}
+ID2D1StrokeStyle* ToD2D(StrokeStyle* s) { return reinterpret_cast<ID2D1StrokeStyle*>(s); }
+const D2D1_FACTORY_OPTIONS* ToD2D(const FactoryOptions* o) { return reinterpret_cast<const D2D1_FACTORY_OPTIONS*>(o); }
+IDWriteFontCollection* ToDWrite(FontCollection* c) { return reinterpret_cast<IDWriteFontCollection*>(c); }
+
+// One owning reference to a platform object behind the interface I. The
+// wrapper is handed out as a bare pointer (the caller keeps it in its own
+// owning handle) and frees itself on Release, letting the reference go.
+template <class I, class N>
+class Wrapper : public I {
+public:
+    explicit Wrapper(ComPtr<N> native) : native_(std::move(native)) {}
+    Wrapper(const Wrapper&) = delete;
+    Wrapper& operator=(const Wrapper&) = delete;
+    virtual ~Wrapper() = default;
+
+    void Release() final { std::unique_ptr<Wrapper> self(this); }
+    N* Get() const { return native_.Get(); }
+
+protected:
+    ComPtr<N> native_;
+};
+
+// Gives the caller its wrapper only when the platform call succeeded, so the
+// out parameter is written on success alone.
+template <class W, class I, class N>
+HResult HandOut(HRESULT hr, ComPtr<N>& native, I** out) {
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (!native) {
+        return E_POINTER;
+    }
+    *out = std::make_unique<W>(std::move(native)).release();
+    return hr;
+}
+
+class RealSolidColorBrush final : public Wrapper<SolidColorBrush, ID2D1SolidColorBrush> {
+public:
+    using Wrapper::Wrapper;
+    void SetColor(const ColorF& color) override {
+        const D2D1_COLOR_F c = ToD2D(color);
+        native_->SetColor(&c);
+    }
+};
+
+class RealGradientStopCollection final : public Wrapper<GradientStopCollection, ID2D1GradientStopCollection> {
+public:
+    using Wrapper::Wrapper;
+};
+
+class RealLinearGradientBrush final : public Wrapper<LinearGradientBrush, ID2D1LinearGradientBrush> {
+public:
+    using Wrapper::Wrapper;
+    void SetStartPoint(Point2F point) override { native_->SetStartPoint(ToD2D(point)); }
+    void SetEndPoint(Point2F point) override { native_->SetEndPoint(ToD2D(point)); }
+};
+
+class RealTextFormat final : public Wrapper<TextFormat, IDWriteTextFormat> {
+public:
+    using Wrapper::Wrapper;
+    HResult SetTextAlignment(TextAlignment alignment) override {
+        return native_->SetTextAlignment(static_cast<DWRITE_TEXT_ALIGNMENT>(alignment));
+    }
+    float GetFontSize() override { return native_->GetFontSize(); }
+};
+
+class RealTextLayout final : public Wrapper<TextLayout, IDWriteTextLayout> {
+public:
+    using Wrapper::Wrapper;
+    HResult GetMetrics(TextMetrics* metrics) override {
+        if (!metrics) {
+            return E_POINTER;
+        }
+        DWRITE_TEXT_METRICS m{};
+        const HRESULT hr = native_->GetMetrics(&m);
+        if (SUCCEEDED(hr)) {
+            *metrics = TextMetrics{m.left,        m.top,         m.width,
+                                   m.widthIncludingTrailingWhitespace,
+                                   m.height,      m.layoutWidth, m.layoutHeight,
+                                   m.maxBidiReorderingDepth,     m.lineCount};
+        }
+        return hr;
+    }
+};
+
+// The platform object behind an interface pointer this layer handed out;
+// null for anything else, which the callers treat as "no object".
+template <class W, class I>
+auto NativeOf(I* object) -> decltype(std::declval<W&>().Get()) {
+    auto* wrapper = dynamic_cast<W*>(object);
+    return wrapper ? wrapper->Get() : nullptr;
+}
+
+ID2D1Brush* NativeBrush(Brush* brush) {
+    if (ID2D1Brush* solid = NativeOf<RealSolidColorBrush>(brush)) {
+        return solid;
+    }
+    return NativeOf<RealLinearGradientBrush>(brush);
+}
+
+class RealHwndRenderTarget final : public Wrapper<HwndRenderTarget, ID2D1HwndRenderTarget> {
+public:
+    using Wrapper::Wrapper;
+
+    HResult CreateGradientStopCollection(const GradientStop* stops, std::uint32_t count, Gamma gamma,
+                                         ExtendMode extendMode, GradientStopCollection** collection) override {
+        if (!collection || (count != 0 && !stops)) {
+            return E_POINTER;
+        }
+        std::vector<D2D1_GRADIENT_STOP> native(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            native[i] = D2D1_GRADIENT_STOP{stops[i].position, ToD2D(stops[i].color)};
+        }
+        ComPtr<ID2D1GradientStopCollection> created;
+        const HRESULT hr = native_->CreateGradientStopCollection(
+            native.data(), count, static_cast<D2D1_GAMMA>(gamma), static_cast<D2D1_EXTEND_MODE>(extendMode),
+            created.GetAddressOf());
+        return HandOut<RealGradientStopCollection>(hr, created, collection);
+    }
+
+    HResult CreateLinearGradientBrush(const LinearGradientBrushProperties& properties,
+                                      const BrushProperties* brushProperties, GradientStopCollection* stops,
+                                      LinearGradientBrush** brush) override {
+        if (!brush) {
+            return E_POINTER;
+        }
+        const D2D1_LINEAR_GRADIENT_BRUSH_PROPERTIES p{ToD2D(properties.startPoint), ToD2D(properties.endPoint)};
+        ComPtr<ID2D1LinearGradientBrush> created;
+        const HRESULT hr = native_->CreateLinearGradientBrush(
+            &p, ToD2D(brushProperties), NativeOf<RealGradientStopCollection>(stops), created.GetAddressOf());
+        return HandOut<RealLinearGradientBrush>(hr, created, brush);
+    }
+
+    HResult CreateSolidColorBrush(const ColorF& color, const BrushProperties* brushProperties,
+                                  SolidColorBrush** brush) override {
+        if (!brush) {
+            return E_POINTER;
+        }
+        const D2D1_COLOR_F c = ToD2D(color);
+        ComPtr<ID2D1SolidColorBrush> created;
+        const HRESULT hr = native_->CreateSolidColorBrush(&c, ToD2D(brushProperties), created.GetAddressOf());
+        return HandOut<RealSolidColorBrush>(hr, created, brush);
+    }
+
+    void BeginDraw() override { native_->BeginDraw(); }
+    HResult EndDraw(std::uint64_t* tag1, std::uint64_t* tag2) override { return native_->EndDraw(tag1, tag2); }
+
+    // Direct2D dereferences the brush it is given; a brush that is not one of
+    // this layer's draws nothing instead.
+    void FillRectangle(const RectF& rect, Brush* brush) override {
+        if (ID2D1Brush* b = NativeBrush(brush)) {
+            const D2D1_RECT_F r = ToD2D(rect);
+            native_->FillRectangle(&r, b);
+        }
+    }
+    void DrawLine(Point2F point0, Point2F point1, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) override {
+        if (ID2D1Brush* b = NativeBrush(brush)) {
+            native_->DrawLine(ToD2D(point0), ToD2D(point1), b, strokeWidth, ToD2D(strokeStyle));
+        }
+    }
+    void DrawRectangle(const RectF& rect, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) override {
+        if (ID2D1Brush* b = NativeBrush(brush)) {
+            const D2D1_RECT_F r = ToD2D(rect);
+            native_->DrawRectangle(&r, b, strokeWidth, ToD2D(strokeStyle));
+        }
+    }
+    void DrawTextLayout(Point2F origin, TextLayout* layout, Brush* brush, DrawTextOptions options) override {
+        ID2D1Brush* b = NativeBrush(brush);
+        IDWriteTextLayout* l = NativeOf<RealTextLayout>(layout);
+        if (b && l) {
+            native_->DrawTextLayout(ToD2D(origin), l, b, static_cast<D2D1_DRAW_TEXT_OPTIONS>(options));
+        }
+    }
+
+    HResult Resize(const SizeU& pixelSize) override {
+        const D2D1_SIZE_U s = ToD2D(pixelSize);
+        return native_->Resize(&s);
+    }
+};
+
+class RealD2DFactory final : public Wrapper<D2DFactory, ID2D1Factory> {
+public:
+    using Wrapper::Wrapper;
+
+    HResult CreateHwndRenderTarget(const RenderTargetProperties& properties,
+                                   const HwndRenderTargetProperties& hwndProperties,
+                                   HwndRenderTarget** target) override {
+        if (!target) {
+            return E_POINTER;
+        }
+        D2D1_RENDER_TARGET_PROPERTIES rt{};
+        rt.type = static_cast<D2D1_RENDER_TARGET_TYPE>(properties.type);
+        rt.pixelFormat.format = static_cast<DXGI_FORMAT>(properties.pixelFormat);
+        rt.pixelFormat.alphaMode = static_cast<D2D1_ALPHA_MODE>(properties.alphaMode);
+        rt.dpiX = properties.dpiX;
+        rt.dpiY = properties.dpiY;
+        rt.usage = static_cast<D2D1_RENDER_TARGET_USAGE>(properties.usage);
+        rt.minLevel = static_cast<D2D1_FEATURE_LEVEL>(properties.minLevel);
+
+        D2D1_HWND_RENDER_TARGET_PROPERTIES hwnd{};
+        hwnd.hwnd = static_cast<HWND>(hwndProperties.hwnd);
+        hwnd.pixelSize = ToD2D(hwndProperties.pixelSize);
+        hwnd.presentOptions = static_cast<D2D1_PRESENT_OPTIONS>(hwndProperties.presentOptions);
+
+        ComPtr<ID2D1HwndRenderTarget> created;
+        const HRESULT hr = native_->CreateHwndRenderTarget(&rt, &hwnd, created.GetAddressOf());
+        return HandOut<RealHwndRenderTarget>(hr, created, target);
+    }
+};
+
+class RealWriteFactory final : public Wrapper<WriteFactory, IDWriteFactory> {
+public:
+    using Wrapper::Wrapper;
+
+    HResult CreateTextFormat(const char16_t* familyName, FontCollection* collection, FontWeight weight,
+                             FontStyle style, FontStretch stretch, float fontSize, const char16_t* localeName,
+                             TextFormat** format) override {
+        if (!format) {
+            return E_POINTER;
+        }
+        ComPtr<IDWriteTextFormat> created;
+        const HRESULT hr = native_->CreateTextFormat(
+            ToWide(familyName), ToDWrite(collection), static_cast<DWRITE_FONT_WEIGHT>(weight),
+            static_cast<DWRITE_FONT_STYLE>(style), static_cast<DWRITE_FONT_STRETCH>(stretch), fontSize,
+            ToWide(localeName), created.GetAddressOf());
+        return HandOut<RealTextFormat>(hr, created, format);
+    }
+
+    HResult CreateTextLayout(const char16_t* text, std::uint32_t length, TextFormat* format, float maxWidth,
+                             float maxHeight, TextLayout** layout) override {
+        if (!layout) {
+            return E_POINTER;
+        }
+        ComPtr<IDWriteTextLayout> created;
+        const HRESULT hr = native_->CreateTextLayout(ToWide(text), length, NativeOf<RealTextFormat>(format),
+                                                     maxWidth, maxHeight, created.GetAddressOf());
+        return HandOut<RealTextLayout>(hr, created, layout);
+    }
+};
+
+class RealSystem final : public System {
+public:
+    HResult D2D1CreateFactory(FactoryType type, InterfaceId iid, const FactoryOptions* options,
+                              D2DFactory** factory) override {
+        if (!factory) {
+            return E_POINTER;
+        }
+        if (iid != InterfaceId::ID2D1Factory) {
+            return E_NOINTERFACE;
+        }
+        ComPtr<ID2D1Factory> created;
+        const HRESULT hr = ::D2D1CreateFactory(static_cast<D2D1_FACTORY_TYPE>(type), __uuidof(ID2D1Factory),
+                                               ToD2D(options), reinterpret_cast<void**>(created.GetAddressOf()));
+        return HandOut<RealD2DFactory>(hr, created, factory);
+    }
+
+    HResult DWriteCreateFactory(WriteFactoryType type, InterfaceId iid, WriteFactory** factory) override {
+        if (!factory) {
+            return E_POINTER;
+        }
+        if (iid != InterfaceId::IDWriteFactory) {
+            return E_NOINTERFACE;
+        }
+        ComPtr<IDWriteFactory> created;
+        const HRESULT hr = ::DWriteCreateFactory(static_cast<DWRITE_FACTORY_TYPE>(type), __uuidof(IDWriteFactory),
+                                                 reinterpret_cast<IUnknown**>(created.GetAddressOf()));
+        return HandOut<RealWriteFactory>(hr, created, factory);
+    }
+
+    bool GetClientRect(WindowHandle window, Rect* rect) override {
+        RECT r{};
+        if (!rect || !::GetClientRect(static_cast<HWND>(window), &r)) {
+            return false;
+        }
+        *rect = Rect{r.left, r.top, r.right, r.bottom};
+        return true;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<System> CreateSystem() { return std::make_unique<RealSystem>(); }
+
+}  // namespace QelGraphDrawer::Platform2D

@@ -1,0 +1,388 @@
+#include "FakePlatform.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace QelGraphDrawer::Fake2D {
+
+namespace P = Platform2D;
+
+FakeState* FakeState::current = nullptr;
+
+FakeState::FakeState() { current = this; }
+
+FakeState::~FakeState() {
+    if (current == this) {
+        current = nullptr;
+    }
+}
+
+void FakeState::FailCall(const std::string& name, HResult hr, int occurrence) {
+    injections.push_back(Injection{name, hr, occurrence - 1});
+}
+
+void FakeState::FailEvery(const std::string& name, HResult hr) { injections.push_back(Injection{name, hr, -1}); }
+
+void FakeState::FailCreation(int k, HResult hr) { injections.push_back(Injection{"", hr, k - 1}); }
+
+void FakeState::ClearFailures() { injections.clear(); }
+
+HResult FakeState::Injected(const std::string& name, bool creation) {
+    HResult result = P::kOk;
+    for (auto it = injections.begin(); it != injections.end();) {
+        const bool matches = it->name.empty() ? creation : it->name == name;
+        if (!matches) {
+            ++it;
+            continue;
+        }
+        if (it->countdown < 0) {
+            result = P::Failed(result) ? result : it->hr;
+            ++it;
+        } else if (it->countdown == 0) {
+            result = P::Failed(result) ? result : it->hr;
+            it = injections.erase(it);
+        } else {
+            --it->countdown;
+            ++it;
+        }
+    }
+    return result;
+}
+
+Call& FakeState::Record(std::string name, int target, std::vector<double> args) {
+    Call call;
+    call.name = std::move(name);
+    call.target = target;
+    call.args = std::move(args);
+    log.push_back(std::move(call));
+    return log.back();
+}
+
+int FakeState::Register(std::unique_ptr<FakeNode> node, const std::string& kind) {
+    const int id = static_cast<int>(objects.size()) + 1;
+    node->id = id;
+    objects.push_back(ObjectInfo{id, kind, 1, 0});
+    nodes.push_back(std::move(node));
+    return id;
+}
+
+void FakeState::Release(int id) {
+    Record("Release", id);
+    ObjectInfo& info = objects.at(static_cast<std::size_t>(id - 1));
+    ++info.releases;
+    --info.references;
+}
+
+P::Rect FakeState::ClientOf(P::WindowHandle window) const {
+    const auto it = clientRects.find(window);
+    return it == clientRects.end() ? defaultClient : it->second;
+}
+
+std::vector<const Call*> FakeState::Calls(const std::string& name) const {
+    std::vector<const Call*> calls;
+    for (const Call& call : log) {
+        if (call.name == name) {
+            calls.push_back(&call);
+        }
+    }
+    return calls;
+}
+
+int FakeState::Count(const std::string& name) const {
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Call& c) { return c.name == name; }));
+}
+
+std::vector<std::string> FakeState::Names() const {
+    std::vector<std::string> names;
+    for (const Call& call : log) {
+        names.push_back(call.name);
+    }
+    return names;
+}
+
+std::vector<int> FakeState::Created(const std::string& creationName) const {
+    std::vector<int> ids;
+    for (const Call& call : log) {
+        if (call.name == creationName && call.created != 0) {
+            ids.push_back(call.created);
+        }
+    }
+    return ids;
+}
+
+std::vector<int> FakeState::Live() const {
+    std::vector<int> ids;
+    for (const ObjectInfo& info : objects) {
+        if (info.references > 0) {
+            ids.push_back(info.id);
+        }
+    }
+    return ids;
+}
+
+std::vector<int> FakeState::OverReleased() const {
+    std::vector<int> ids;
+    for (const ObjectInfo& info : objects) {
+        if (info.references < 0) {
+            ids.push_back(info.id);
+        }
+    }
+    return ids;
+}
+
+std::vector<int> FakeState::ReleaseOrder() const {
+    std::vector<int> ids;
+    for (const Call& call : log) {
+        if (call.name == "Release") {
+            ids.push_back(call.target);
+        }
+    }
+    return ids;
+}
+
+namespace {
+
+int IdOf(const P::Object* object) {
+    const auto* node = dynamic_cast<const FakeNode*>(object);
+    return node ? node->id : 0;
+}
+
+double Flag(const void* pointer) { return pointer ? 1.0 : 0.0; }
+
+template <class Interface>
+class FakeObject : public Interface, public FakeNode {
+public:
+    explicit FakeObject(FakeState& state) : state(state) {}
+    void Release() override { state.Release(id); }
+
+protected:
+    Call& Record(const char* name, std::vector<double> args = {}) { return state.Record(name, id, std::move(args)); }
+    HResult RecordResult(const char* name, std::vector<double> args = {}) {
+        HResult hr = state.Injected(name, false);
+        Record(name, std::move(args)).result = hr;
+        return hr;
+    }
+    FakeState& state;
+};
+
+// Records a creation call, applies any injected failure, and on success makes
+// the object with one reference for the caller.
+template <class Made, class Out, class... Args>
+HResult Create(FakeState& state, const char* name, int target, std::vector<double> args, Out** out,
+               Args&&... madeArgs) {
+    const HResult hr = state.Injected(name, true);
+    state.Record(name, target, std::move(args)).result = hr;
+    const std::size_t at = state.log.size() - 1;
+    if (P::Failed(hr)) {
+        *out = nullptr;
+        return hr;
+    }
+    auto made = std::make_unique<Made>(state, std::forward<Args>(madeArgs)...);
+    Made* raw = made.get();
+    state.log[at].created = state.Register(std::move(made), Made::kKind);
+    *out = raw;
+    return hr;
+}
+
+class FakeSolidColorBrush final : public FakeObject<P::SolidColorBrush> {
+public:
+    static constexpr const char* kKind = "SolidColorBrush";
+    using FakeObject::FakeObject;
+    void SetColor(const P::ColorF& c) override { Record("SetColor", {c.r, c.g, c.b, c.a}); }
+};
+
+class FakeGradientStopCollection final : public FakeObject<P::GradientStopCollection> {
+public:
+    static constexpr const char* kKind = "GradientStopCollection";
+    using FakeObject::FakeObject;
+};
+
+class FakeLinearGradientBrush final : public FakeObject<P::LinearGradientBrush> {
+public:
+    static constexpr const char* kKind = "LinearGradientBrush";
+    using FakeObject::FakeObject;
+    void SetStartPoint(P::Point2F p) override { Record("SetStartPoint", {p.x, p.y}); }
+    void SetEndPoint(P::Point2F p) override { Record("SetEndPoint", {p.x, p.y}); }
+};
+
+class FakeTextFormat final : public FakeObject<P::TextFormat> {
+public:
+    static constexpr const char* kKind = "TextFormat";
+    FakeTextFormat(FakeState& state, float size) : FakeObject(state), size(size) {}
+    HResult SetTextAlignment(P::TextAlignment a) override {
+        return RecordResult("SetTextAlignment", {static_cast<double>(a)});
+    }
+    float GetFontSize() override {
+        Record("GetFontSize");
+        return size;
+    }
+
+private:
+    float size;
+};
+
+class FakeTextLayout final : public FakeObject<P::TextLayout> {
+public:
+    static constexpr const char* kKind = "TextLayout";
+    FakeTextLayout(FakeState& state, std::u16string text) : FakeObject(state), text(std::move(text)) {}
+    HResult GetMetrics(P::TextMetrics* m) override {
+        const HResult hr = RecordResult("GetMetrics");
+        if (P::Failed(hr)) {
+            return hr;
+        }
+        std::size_t trimmed = text.size();
+        while (trimmed > 0 && text[trimmed - 1] == u' ') {
+            --trimmed;
+        }
+        *m = P::TextMetrics{};
+        m->width = state.charWidth * static_cast<float>(trimmed);
+        m->widthIncludingTrailingWhitespace = state.charWidth * static_cast<float>(text.size());
+        m->height = state.lineHeight;
+        m->layoutWidth = 65535.0f;
+        m->layoutHeight = 65535.0f;
+        m->lineCount = 1;
+        return hr;
+    }
+    std::u16string text;
+};
+
+class FakeRenderTarget final : public FakeObject<P::HwndRenderTarget> {
+public:
+    static constexpr const char* kKind = "HwndRenderTarget";
+    using FakeObject::FakeObject;
+
+    HResult CreateGradientStopCollection(const P::GradientStop* stops, std::uint32_t count, P::Gamma gamma,
+                                         P::ExtendMode extend, P::GradientStopCollection** out) override {
+        std::vector<double> args{static_cast<double>(count), static_cast<double>(gamma),
+                                 static_cast<double>(extend)};
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const P::GradientStop& s = stops[i];
+            args.insert(args.end(), {s.position, s.color.r, s.color.g, s.color.b, s.color.a});
+        }
+        return Create<FakeGradientStopCollection>(state, "CreateGradientStopCollection", id, std::move(args), out);
+    }
+    HResult CreateLinearGradientBrush(const P::LinearGradientBrushProperties& p, const P::BrushProperties* bp,
+                                      P::GradientStopCollection* stops, P::LinearGradientBrush** out) override {
+        return Create<FakeLinearGradientBrush>(
+            state, "CreateLinearGradientBrush", id,
+            {p.startPoint.x, p.startPoint.y, p.endPoint.x, p.endPoint.y, Flag(bp), static_cast<double>(IdOf(stops))},
+            out);
+    }
+    HResult CreateSolidColorBrush(const P::ColorF& c, const P::BrushProperties* bp,
+                                  P::SolidColorBrush** out) override {
+        return Create<FakeSolidColorBrush>(state, "CreateSolidColorBrush", id, {c.r, c.g, c.b, c.a, Flag(bp)}, out);
+    }
+    void BeginDraw() override { Record("BeginDraw"); }
+    HResult EndDraw(std::uint64_t* tag1, std::uint64_t* tag2) override {
+        return RecordResult("EndDraw", {Flag(tag1), Flag(tag2)});
+    }
+    void FillRectangle(const P::RectF& r, P::Brush* brush) override {
+        Record("FillRectangle", {r.left, r.top, r.right, r.bottom, static_cast<double>(IdOf(brush))});
+    }
+    void DrawLine(P::Point2F a, P::Point2F b, P::Brush* brush, float width, P::StrokeStyle* style) override {
+        Record("DrawLine", {a.x, a.y, b.x, b.y, static_cast<double>(IdOf(brush)), width, Flag(style)});
+    }
+    void DrawRectangle(const P::RectF& r, P::Brush* brush, float width, P::StrokeStyle* style) override {
+        Record("DrawRectangle",
+               {r.left, r.top, r.right, r.bottom, static_cast<double>(IdOf(brush)), width, Flag(style)});
+    }
+    void DrawTextLayout(P::Point2F origin, P::TextLayout* layout, P::Brush* brush,
+                        P::DrawTextOptions options) override {
+        Call& call = Record("DrawTextLayout", {origin.x, origin.y, static_cast<double>(IdOf(layout)),
+                                               static_cast<double>(IdOf(brush)), static_cast<double>(options)});
+        if (const auto* fake = dynamic_cast<const FakeTextLayout*>(layout)) {
+            call.text = fake->text;
+        }
+    }
+    HResult Resize(const P::SizeU& size) override {
+        return RecordResult("Resize", {static_cast<double>(size.width), static_cast<double>(size.height)});
+    }
+};
+
+class FakeD2DFactory final : public FakeObject<P::D2DFactory> {
+public:
+    static constexpr const char* kKind = "D2DFactory";
+    using FakeObject::FakeObject;
+    HResult CreateHwndRenderTarget(const P::RenderTargetProperties& p, const P::HwndRenderTargetProperties& h,
+                                   P::HwndRenderTarget** out) override {
+        return Create<FakeRenderTarget>(
+            state, "CreateHwndRenderTarget", id,
+            {static_cast<double>(p.type), static_cast<double>(p.pixelFormat), static_cast<double>(p.alphaMode),
+             p.dpiX, p.dpiY, static_cast<double>(p.usage), static_cast<double>(p.minLevel),
+             static_cast<double>(reinterpret_cast<std::uintptr_t>(h.hwnd)), static_cast<double>(h.pixelSize.width),
+             static_cast<double>(h.pixelSize.height), static_cast<double>(h.presentOptions)},
+            out);
+    }
+};
+
+class FakeWriteFactory final : public FakeObject<P::WriteFactory> {
+public:
+    static constexpr const char* kKind = "WriteFactory";
+    using FakeObject::FakeObject;
+    HResult CreateTextFormat(const char16_t* family, P::FontCollection* collection, P::FontWeight weight,
+                             P::FontStyle style, P::FontStretch stretch, float size, const char16_t* locale,
+                             P::TextFormat** out) override {
+        const HResult hr =
+            Create<FakeTextFormat>(state, "CreateTextFormat", id,
+                                   {Flag(collection), static_cast<double>(weight), static_cast<double>(style),
+                                    static_cast<double>(stretch), size},
+                                   out, size);
+        state.log.back().text = family;
+        state.log.back().text2 = locale;
+        return hr;
+    }
+    HResult CreateTextLayout(const char16_t* text, std::uint32_t length, P::TextFormat* format, float maxWidth,
+                             float maxHeight, P::TextLayout** out) override {
+        std::u16string copy(text, length);
+        const HResult hr = Create<FakeTextLayout>(
+            state, "CreateTextLayout", id,
+            {static_cast<double>(length), static_cast<double>(IdOf(format)), maxWidth, maxHeight}, out, copy);
+        state.log.back().text = copy;
+        return hr;
+    }
+};
+
+class FakeSystem final : public P::System {
+public:
+    explicit FakeSystem(FakeState& state) : state(state) {}
+    HResult D2D1CreateFactory(P::FactoryType type, P::InterfaceId iid, const P::FactoryOptions* options,
+                              P::D2DFactory** out) override {
+        return Create<FakeD2DFactory>(state, "D2D1CreateFactory", 0,
+                                      {static_cast<double>(type), static_cast<double>(iid), Flag(options)}, out);
+    }
+    HResult DWriteCreateFactory(P::WriteFactoryType type, P::InterfaceId iid, P::WriteFactory** out) override {
+        return Create<FakeWriteFactory>(state, "DWriteCreateFactory", 0,
+                                        {static_cast<double>(type), static_cast<double>(iid)}, out);
+    }
+    bool GetClientRect(P::WindowHandle window, P::Rect* rect) override {
+        const bool ok = !P::Failed(state.Injected("GetClientRect", false));
+        const P::Rect r = state.ClientOf(window);
+        state.Record("GetClientRect", 0,
+                     {static_cast<double>(reinterpret_cast<std::uintptr_t>(window)), static_cast<double>(r.left),
+                      static_cast<double>(r.top), static_cast<double>(r.right), static_cast<double>(r.bottom)})
+            .result = ok ? P::kOk : P::kFail;
+        if (ok) {
+            *rect = r;
+        }
+        return ok;
+    }
+
+private:
+    FakeState& state;
+};
+
+}  // namespace
+
+}  // namespace QelGraphDrawer::Fake2D
+
+namespace QelGraphDrawer::Platform2D {
+
+std::unique_ptr<System> CreateSystem() {
+    if (!Fake2D::FakeState::current) {
+        return nullptr;
+    }
+    return std::make_unique<Fake2D::FakeSystem>(*Fake2D::FakeState::current);
+}
+
+}  // namespace QelGraphDrawer::Platform2D

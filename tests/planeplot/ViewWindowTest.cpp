@@ -1,0 +1,343 @@
+#include <cmath>
+
+#include "Harness.h"
+
+namespace QelGraphDrawer::Testing {
+namespace {
+
+class View : public PlaneplotTest {
+protected:
+    ViewWindow Make(int w, int h) {
+        fake.SetClient(kWindow, Platform2D::Rect{0, 0, w, h});
+        return ViewWindow(*system, kWindow);
+    }
+    std::unique_ptr<Platform2D::System> system = Platform2D::CreateSystem();
+};
+
+TEST_F(View, InitialViewOf800By600) {
+    const ViewWindow v = Make(800, 600);
+    EXPECT_EQ(801, v.width);
+    EXPECT_EQ(601, v.height);
+    EXPECT_DOUBLE_EQ(-8.01, v.xMin);
+    EXPECT_DOUBLE_EQ(8.01, v.xMax);
+    EXPECT_DOUBLE_EQ(-6.01, v.yMin);
+    EXPECT_DOUBLE_EQ(6.01, v.yMax);
+    EXPECT_EQ(0.02, v.scaleX);
+    EXPECT_EQ(0.02, v.scaleY);
+    EXPECT_EQ(0.1, v.xTicks.step);
+    EXPECT_EQ(0.1, v.yTicks.step);
+    EXPECT_DOUBLE_EQ(5.0, v.xTicks.stepPixels);
+    EXPECT_EQ(-80, v.xTicks.first);
+    EXPECT_EQ(81, v.xTicks.last);
+    EXPECT_EQ(-60, v.yTicks.first);
+    EXPECT_EQ(61, v.yTicks.last);
+    EXPECT_EQ(1, fake.Count("GetClientRect"));
+}
+
+TEST_F(View, TickStepIsTheSmallestPowerOfTenNotBelowFivePixels) {
+    struct Row {
+        double scale;
+        double step;
+    };
+    const Row rows[] = {{0.02, 0.1},   {0.021, 1.0}, {0.2, 1.0},     {0.019, 0.1},
+                        {1e-3, 0.01},  {3.0, 100.0}, {2.0, 10.0},    {ViewWindow::kMinScale, 1e-5},
+                        {1e4, 1e5},    {0.5, 10.0},  {0.0021, 0.1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.scale);
+        const TickLayout t = ComputeTickLayout(-1.0, 1.0, row.scale);
+        EXPECT_DOUBLE_EQ(row.step, t.step);
+        EXPECT_DOUBLE_EQ(row.step / row.scale, t.stepPixels);
+        EXPECT_GE(t.stepPixels, 5.0);
+        EXPECT_LT(t.stepPixels, 50.0);
+    }
+}
+
+TEST_F(View, TicksIncludeTheMinimumBoundAndExcludeTheMaximum) {
+    const TickLayout exact = ComputeTickLayout(-1.0, 1.0, 0.02);
+    EXPECT_EQ(-10, exact.first);
+    EXPECT_EQ(10, exact.last);
+    const TickLayout inside = ComputeTickLayout(-0.95, 0.95, 0.02);
+    EXPECT_EQ(-9, inside.first);
+    EXPECT_EQ(10, inside.last);
+}
+
+TEST_F(View, PanMovesByPixelsTimesScaleAndStopsAtTheWorldLimit) {
+    for (bool proportional : {true, false}) {
+        SCOPED_TRACE(proportional);
+        ViewWindow v = Make(800, 600);
+        v.Pan(10, -5, proportional);
+        EXPECT_DOUBLE_EQ(-8.01 + 0.2, v.xMin);
+        EXPECT_DOUBLE_EQ(6.01 - 0.1, v.yMax);
+        v.Pan(100000000, 0, proportional);  // 2,000,000 units to the right
+        EXPECT_EQ(1000000.0, v.xMax);
+        EXPECT_NEAR(16.02, v.xMax - v.xMin, 1e-6);
+        EXPECT_EQ(0.02, v.scaleX);
+        EXPECT_EQ(0.02, v.scaleY);
+        v.Pan(0, -100000000, proportional);
+        EXPECT_EQ(-1000000.0, v.yMin);
+        EXPECT_NEAR(12.02, v.yMax - v.yMin, 1e-6);
+        EXPECT_EQ(0.02, v.scaleY);
+    }
+}
+
+TEST_F(View, ClampNarrowsOnlyAWindowWiderThanTheWorld) {
+    ViewWindow v = Make(800, 600);
+    v.xMin = -3e6;
+    v.xMax = 3e6;
+    v.ClampToLimits(true);
+    EXPECT_EQ(-1e6, v.xMin);
+    EXPECT_EQ(1e6, v.xMax);
+    EXPECT_EQ(2e6 / 801, v.scaleX);
+    EXPECT_EQ(2e6 / 801, v.scaleY);
+    EXPECT_DOUBLE_EQ(601 * 2e6 / 801 * 0.5, v.yMax);
+
+    ViewWindow w = Make(800, 600);
+    w.xMin = -3e6;
+    w.ClampToLimits(false);
+    EXPECT_EQ(-1e6, w.xMin);
+    EXPECT_EQ(0.02, w.scaleX) << "without proportional only the bounds change";
+}
+
+TEST_F(View, ZoomFactorsPerStep) {
+    EXPECT_EQ(1.01, ViewWindow::ZoomFactor(1));
+    EXPECT_EQ(0.9900990099009901, ViewWindow::ZoomFactor(-1));
+    EXPECT_EQ(1.0201, ViewWindow::ZoomFactor(2));
+    EXPECT_EQ(0.9802960494069208, ViewWindow::ZoomFactor(-2));
+    EXPECT_EQ(1.0, ViewWindow::ZoomFactor(0));
+    EXPECT_EQ(0.0, ViewWindow::ZoomFactor(-4000000000LL));
+    EXPECT_TRUE(std::isinf(ViewWindow::ZoomFactor(4000000000LL)));
+}
+
+TEST_F(View, ProportionalZoomWithCancellingMotionChangesNothing) {
+    ViewWindow v = Make(800, 600);
+    v.xTicks.first = 12345;  // would be recomputed by any real change
+    const double xMin = v.xMin;
+    v.Zoom(5, -5, true, 400, 300);
+    EXPECT_EQ(xMin, v.xMin);
+    EXPECT_EQ(12345, v.xTicks.first);
+}
+
+TEST_F(View, IndependentZoomWithoutMotionStillRecomputesTheBounds) {
+    ViewWindow v = Make(800, 600);
+    v.xMin = -1.0;
+    v.xMax = 1.0;  // centre 0, span 2: inconsistent with the scale
+    v.xTicks.first = 12345;
+    v.Zoom(0, 0, false, 400, 300);
+    EXPECT_DOUBLE_EQ(-0.02 * 801 * 0.5, v.xMin);
+    EXPECT_DOUBLE_EQ(0.02 * 801 * 0.5, v.xMax);
+    EXPECT_NE(12345, v.xTicks.first);
+}
+
+TEST_F(View, ZoomKeepsTheWorldPointUnderTheAnchor) {
+    for (bool proportional : {true, false}) {
+        SCOPED_TRACE(proportional);
+        ViewWindow v = Make(800, 600);
+        const double ax = 200, ay = 100;
+        const double wx = (v.xMax - v.xMin) * (ax / 800) + v.xMin;
+        const double wy = (v.yMax - v.yMin) * ((600 - ay) / 600) + v.yMin;
+        v.Zoom(-7, 3, proportional, ax, ay);
+        EXPECT_NEAR(wx, (v.xMax - v.xMin) * (ax / 800) + v.xMin, 1e-12);
+        EXPECT_NEAR(wy, (v.yMax - v.yMin) * ((600 - ay) / 600) + v.yMin, 1e-12);
+        EXPECT_DOUBLE_EQ(v.scaleX * 801, v.xMax - v.xMin) << "spans are scale times size";
+    }
+}
+
+TEST_F(View, ProportionalZoomInStopsAtTheMinimumScale) {
+    ViewWindow v = Make(800, 600);
+    for (int i = 0; i < 200; ++i) {
+        v.Zoom(-50, 0, true, 400, 300);
+    }
+    EXPECT_EQ(9.999999974752427e-07, v.scaleX);
+    EXPECT_EQ(9.999999974752427e-07, v.scaleY);
+}
+
+TEST_F(View, IndependentZoomInHoldsOneFactorBelowTheMinimum) {
+    ViewWindow v = Make(800, 600);
+    for (int i = 0; i < 200; ++i) {
+        v.Zoom(-50, 0, false, 400, 300);
+    }
+    EXPECT_EQ(ViewWindow::kMinScale * ViewWindow::ZoomFactor(-50), v.scaleX);
+    EXPECT_EQ(0.02, v.scaleY) << "horizontal motion zooms only x";
+    v.Zoom(-1, 0, false, 400, 300);
+    EXPECT_EQ(ViewWindow::kMinScale * 0.9900990099009901, v.scaleX);
+    v.Zoom(1, 0, false, 400, 300);
+    EXPECT_EQ(ViewWindow::kMinScale * 1.01, v.scaleX);
+}
+
+TEST_F(View, MakeProportionalTakesTheSmallerScaleAroundTheCentre) {
+    ViewWindow v = Make(800, 600);
+    v.scaleX = 0.01;
+    v.scaleY = 0.04;
+    v.xMin = 1.0;
+    v.xMax = 3.0;
+    v.yMin = -5.0;
+    v.yMax = 1.0;
+    v.MakeProportional();
+    EXPECT_EQ(0.01, v.scaleX);
+    EXPECT_EQ(0.01, v.scaleY);
+    EXPECT_DOUBLE_EQ(2.0 - 801 * 0.01 * 0.5, v.xMin);
+    EXPECT_DOUBLE_EQ(-2.0 + 601 * 0.01 * 0.5, v.yMax);
+}
+
+TEST_F(View, ResizeKeepsCentreAndScale) {
+    ViewWindow v = Make(800, 600);
+    v.Pan(50, 50, true);
+    const double cx = (v.xMin + v.xMax) * 0.5;
+    fake.SetClient(kWindow, Platform2D::Rect{0, 0, 1601, 600});
+    v.Resize(true);
+    EXPECT_EQ(1602, v.width);
+    EXPECT_DOUBLE_EQ(cx, (v.xMin + v.xMax) * 0.5);
+    EXPECT_DOUBLE_EQ(2 * 801 * 0.02, v.xMax - v.xMin) << "doubling the width doubles the span";
+    EXPECT_EQ(0.02, v.scaleX);
+}
+
+// --- the drag state machine, through the exports
+
+class Drag : public PlaneplotTest {
+protected:
+    void SetUp() override {
+        PlaneplotTest::SetUp();
+        Init();
+        RegisterAllCallbacks();
+        ASSERT_EQ(1, Planeplot_AddGraph(handle));
+        ASSERT_EQ(1, Planeplot_AddParametricGraph(handle));
+        ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 100, 100, 0));  // sets the last position
+        fake.ClearLog();
+    }
+};
+
+TEST_F(Drag, PanDragMovesTheContentWithTheMouseAndRefreshesFunctionGraphsOnly) {
+    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 100, 100, 0, 0));
+    EXPECT_EQ(DragPan, D().GetDragMode());
+    EXPECT_TRUE(fake.log.empty()) << "a press draws nothing";
+    ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 110, 95, 0x08));
+    EXPECT_DOUBLE_EQ(-8.01 - 0.2, View().xMin);  // right by 10: the view moves left
+    EXPECT_DOUBLE_EQ(6.01 - 0.1, View().yMax);   // up by 5: the view moves down
+    EXPECT_EQ((std::vector<std::string>{"host:Update", "BeginDraw", "EndDraw"}),
+              Filtered(fake, {"host:Update", "host:Size", "host:UpdateParametric", "BeginDraw", "EndDraw"}));
+    const Call& update = *fake.Calls("host:Update")[0];
+    EXPECT_EQ(0, update.args[0]);
+    EXPECT_DOUBLE_EQ(View().xMin, update.args[1]);
+    EXPECT_DOUBLE_EQ(View().xMax, update.args[2]);
+    EXPECT_EQ(801, update.args[3]);
+
+    fake.ClearLog();
+    ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 110, 95, 0x08));
+    EXPECT_EQ(1, fake.Count("host:Update")) << "even a move that does not move refreshes and draws";
+    EXPECT_EQ(1, fake.Count("EndDraw"));
+}
+
+TEST_F(Drag, PanEndsOnlyAtAMoveWithoutItsFlag) {
+    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 100, 100, 0, 0));
+    ASSERT_EQ(1, Planeplot_HandleMouseUp(handle, 100, 100, 0, 0));
+    EXPECT_EQ(DragPan, D().GetDragMode());
+    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 30, 40, 2, 0));
+    EXPECT_EQ(DragPan, D().GetDragMode()) << "the zoom button only records its start point";
+    ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 120, 100, 0x20));
+    EXPECT_EQ(DragNone, D().GetDragMode());
+    EXPECT_TRUE(fake.log.empty());
+    const double xMin = View().xMin;
+    ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 200, 100, 0x08));
+    EXPECT_EQ(xMin, View().xMin);
+}
+
+TEST_F(Drag, ZoomDragStepsOncePerPixelAboutTheCentre) {
+    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 10, 10, 2, 0));
+    EXPECT_EQ(DragZoom, D().GetDragMode());
+    const double cx = (View().xMin + View().xMax) * 0.5;
+    ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 103, 100, 0x20));  // right by 3: zoom in
+    EXPECT_EQ(0.02 * ViewWindow::ZoomFactor(-3), View().scaleX);
+    EXPECT_EQ(View().scaleX, View().scaleY);
+    const double fx = 400.0 / 800.0;
+    EXPECT_NEAR(cx, (View().xMax - View().xMin) * fx + View().xMin, 1e-12);
+    EXPECT_EQ(1, fake.Count("host:Update"));
+    EXPECT_EQ(0, fake.Count("host:Size"));
+}
+
+TEST_F(Drag, ZoomToMouseKeepsThePressPointStill) {
+    ASSERT_EQ(1, Planeplot_SetZoomToMouse(handle, 1));
+    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 200, 150, 2, 0));
+    auto worldAt = [&](double ax, double ay) {
+        const ViewWindow& v = View();
+        return std::pair{(v.xMax - v.xMin) * (ax / 800) + v.xMin, (v.yMax - v.yMin) * ((600 - ay) / 600) + v.yMin};
+    };
+    const auto before = worldAt(200, 150);
+    for (int x : {90, 80, 130, 300}) {
+        ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, x, 100, 0x20));
+        const auto now = worldAt(200, 150);
+        EXPECT_NEAR(before.first, now.first, 1e-12);
+        EXPECT_NEAR(before.second, now.second, 1e-12);
+    }
+}
+
+TEST_F(Drag, ZoomEndsOnAnUpWithBitTwoOrAMoveWithoutItsFlag) {
+    struct Row {
+        const char* name;
+        std::function<int()> end;
+        DragMode after;
+    };
+    const Row rows[] = {
+        {"up 2", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 2, 0); }, DragNone},
+        {"up 3", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 3, 0); }, DragNone},
+        {"up 1", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 1, 0); }, DragZoom},
+        {"up 0", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 0, 0); }, DragZoom},
+        {"move 0x08", [&] { return Planeplot_HandleMouseMove(handle, 100, 100, 0x08); }, DragNone},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(1, Planeplot_HandleMouseUp(handle, 0, 0, 2, 0));
+        ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, 2, 0));
+        ASSERT_EQ(1, row.end());
+        EXPECT_EQ(row.after, D().GetDragMode());
+    }
+}
+
+TEST_F(Drag, OtherButtonsStartNothing) {
+    for (int button : {1, 3, -1, 4}) {
+        ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, button, 0));
+        EXPECT_EQ(DragNone, D().GetDragMode()) << button;
+    }
+}
+
+TEST_F(Drag, SetProportionalZoomMakesTheViewProportionalAndRedraws) {
+    ASSERT_EQ(1, Planeplot_SetProportionalZoom(handle, 0));
+    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, 2, 0));
+    ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 100, 90, 0x20));  // up by 10: y zooms in
+    const double scaleY = View().scaleY;
+    EXPECT_EQ(0.02, View().scaleX);
+    EXPECT_LT(scaleY, 0.02);
+    fake.ClearLog();
+    ASSERT_EQ(1, Planeplot_SetProportionalZoom(handle, 1));
+    EXPECT_EQ(scaleY, View().scaleX);
+    EXPECT_EQ(scaleY, View().scaleY);
+    EXPECT_EQ((std::vector<std::string>{"host:Update", "BeginDraw", "EndDraw"}),
+              Filtered(fake, {"host:Update", "host:Size", "BeginDraw", "EndDraw"}));
+    fake.ClearLog();
+    ASSERT_EQ(1, Planeplot_SetProportionalZoom(handle, 0));
+    EXPECT_EQ(scaleY, View().scaleX) << "switching off changes nothing in the view";
+    EXPECT_EQ(1, fake.Count("EndDraw"));
+    fake.ClearLog();
+    ASSERT_EQ(1, Planeplot_SetZoomToMouse(handle, 1));
+    EXPECT_TRUE(fake.log.empty()) << "zoom-to-mouse neither refreshes nor draws";
+}
+
+TEST_F(Drag, ResizeResizesEveryCacheThenRefreshesAllThenDraws) {
+    host.size = [](int) { return 50; };
+    fake.SetClient(kWindow, Platform2D::Rect{0, 0, 640, 480});
+    ASSERT_EQ(1, Planeplot_HandleResize(handle));
+    EXPECT_EQ(641, View().width);
+    EXPECT_EQ(481, View().height);
+    EXPECT_EQ(641, D().Graphs()[0]->GetCacheSize());
+    EXPECT_EQ(50, D().Graphs()[1]->GetCacheSize());
+    EXPECT_EQ((std::vector<std::string>{"GetClientRect", "GetClientRect", "Resize", "SetStartPoint", "SetEndPoint",
+                                        "host:Update", "host:Size", "host:UpdateParametric", "BeginDraw", "EndDraw"}),
+              Filtered(fake, {"GetClientRect", "Resize", "SetStartPoint", "SetEndPoint", "host:Update", "host:Size",
+                              "host:UpdateParametric", "BeginDraw", "EndDraw"}));
+    EXPECT_EQ((std::vector<double>{640, 480}), fake.Calls("Resize")[0]->args);
+    EXPECT_EQ((std::vector<double>{0, 0}), fake.Calls("SetStartPoint")[0]->args);
+    EXPECT_EQ((std::vector<double>{0, 480}), fake.Calls("SetEndPoint")[0]->args);
+    EXPECT_EQ(641, fake.Calls("host:Update")[0]->args[3]);
+}
+
+}  // namespace
+}  // namespace QelGraphDrawer::Testing
