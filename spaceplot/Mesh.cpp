@@ -21,8 +21,8 @@ const void* IndexList::Data() const {
 }
 
 void CheckMeshSize(std::uint64_t points, std::uint64_t bytesPerPoint) {
-    // Both factors come from 32-bit counts, so the product fits in 64 bits.
-    if (points * bytesPerPoint > UINT32_MAX) {
+    // Divided rather than multiplied: two 32-bit counts times an element size can pass 64 bits.
+    if (bytesPerPoint != 0 && points > UINT32_MAX / bytesPerPoint) {
         throw SpaceplotRuntimeException("Cannot update graph, its arrays do not fit in memory!");
     }
     if (points > kMaxVertexIndex + 1) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,7 @@
 
 #include "FakePlatform3D.h"
 #include "spaceplot/Drawer3D.h"
+#include "spaceplot/Exceptions.h"
 #include "spaceplot/Mesh.h"
 #include "spaceplot/spaceplot.h"
 
@@ -115,6 +118,16 @@ struct Host {
         Spaceplot_SetUpdateParametricSurfaceGraph3DCallback(handle, &UpdateSurface);
     }
 };
+
+// The message an operation fails with, or "no failure".
+inline std::string MessageOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const SpaceplotRuntimeException& e) {
+        return e.Message();
+    }
+    return "no failure";
+}
 
 template <class T>
 std::vector<T> Read(const std::vector<std::uint8_t>& bytes) {
