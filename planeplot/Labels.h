@@ -11,9 +11,10 @@ namespace QelGraphDrawer {
 // v as "%-6g" writes it, in UTF-16: ASCII only, so widening each byte is exact.
 std::u16string FormatLabel(double v);
 
-// More labels than this for one step crowd by definition; a larger step is tried
-// without measuring them (only absurd views get here).
-constexpr std::int64_t kMaxLabelCount = 16384;
+// More labels than this for one step crowd by definition (each needs at least
+// 10 pixels, and no render target is 20000 pixels wide); a larger step is
+// tried without measuring them. Only views whose span and scale disagree get here.
+constexpr std::int64_t kMaxLabelCount = 2048;
 
 // The labels of step s over lo ... hi are i * s for first <= i < last.
 struct LabelRange {

@@ -13,10 +13,10 @@ struct TickLayout {
     double stepPixels = 0.0;
 };
 
-// More ticks than this on one axis means the view's numbers are absurd (a
-// render target is at most a few thousand pixels, ticks at least 5 apart):
+// More ticks than this on one axis means the view's numbers are absurd (ticks
+// are at least 5 pixels apart, and no render target is 20000 pixels wide):
 // such an axis gets no ticks rather than a loop without end.
-constexpr std::int64_t kMaxTickCount = 16384;
+constexpr std::int64_t kMaxTickCount = 4096;
 
 // The smallest power of ten not below 5 * scale, and the ticks of min ... max.
 // Non-finite or non-positive scales, and bounds too large for exact tick
