@@ -62,6 +62,10 @@ public:
     int lastMouseX = 0;
     int lastMouseY = 0;
     int dragMode = 0;
+    // Set while an export runs on this drawer: a host callback that calls
+    // back into the same drawer is refused instead of pulling records or
+    // buffers away from under the operation that called it.
+    bool insideExport = false;
 
 private:
     template <class Graph>

@@ -12,13 +12,29 @@ using QelGraphDrawer::Drawer3D;
 
 namespace {
 
+class ExportScope {
+public:
+    explicit ExportScope(Drawer3D& drawer) : drawer(drawer) { drawer.insideExport = true; }
+    ~ExportScope() { drawer.insideExport = false; }
+    ExportScope(const ExportScope&) = delete;
+    ExportScope& operator=(const ExportScope&) = delete;
+
+private:
+    Drawer3D& drawer;
+};
+
 template <class Operation>
 int Boundary(SpaceplotHandle handle, Operation&& operation) {
     if (handle == nullptr) {
         return 0;
     }
+    Drawer3D& drawer = *static_cast<Drawer3D*>(handle);
+    if (drawer.insideExport) {
+        return 0;
+    }
     try {
-        std::forward<Operation>(operation)(*static_cast<Drawer3D*>(handle));
+        const ExportScope scope(drawer);
+        std::forward<Operation>(operation)(drawer);
         return 1;
     } catch (...) {
         return 0;
@@ -59,12 +75,11 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Destroy(SpaceplotHandle handle) {
     if (handle == nullptr) {
         return 0;
     }
-    // Deinit cannot fail on an initiated drawer; the destructor runs it.
-    std::unique_ptr<Drawer3D> drawer(static_cast<Drawer3D*>(handle));
-    try {
-        drawer.reset();
-    } catch (...) {
+    if (static_cast<Drawer3D*>(handle)->insideExport) {
+        return 0;
     }
+    // Deinit cannot fail on an initiated drawer; the destructor runs it.
+    std::unique_ptr<Drawer3D>(static_cast<Drawer3D*>(handle)).reset();
     return 1;
 }
 
@@ -77,10 +92,12 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Deinit(SpaceplotHandle handle) {
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetInitiated(SpaceplotHandle handle, int* outInitiated) {
-    if (outInitiated == nullptr) {
+    // A plain read: safe even from inside a callback.
+    if (handle == nullptr || outInitiated == nullptr) {
         return 0;
     }
-    return Boundary(handle, [&](Drawer3D& d) { *outInitiated = d.initiated ? 1 : 0; });
+    *outInitiated = static_cast<Drawer3D*>(handle)->initiated ? 1 : 0;
+    return 1;
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleResize(SpaceplotHandle handle) {

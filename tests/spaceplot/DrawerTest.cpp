@@ -266,6 +266,28 @@ TEST_F(Drawer, HostThatWritesNothingGetsTheDefaults) {
     EXPECT_FLOAT_EQ(Vertices<SurfaceVertex>(0)[0].position.x, -10.0f);
 }
 
+TEST_F(Drawer, CallbacksCannotReenterTheDrawer) {
+    Init();
+    ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
+    static SpaceplotHandle reentered;
+    static std::vector<int> results;
+    reentered = handle;
+    results.clear();
+    const auto intruder = +[](int, int*, int*, unsigned char*, unsigned char*, unsigned char*) {
+        int initiated = 0;
+        results = {Spaceplot_DeleteGraph(reentered, 0),     Spaceplot_Deinit(reentered),
+                   Spaceplot_AddGraph(reentered),           Spaceplot_UpdateGraphCaches(reentered),
+                   Spaceplot_SetGetGraphRangesCallback(reentered, nullptr), Spaceplot_Destroy(reentered),
+                   Spaceplot_GetInitiated(reentered, &initiated), initiated};
+    };
+    // The properties callback returns nothing, so the defaults stand; the refresh goes on.
+    EXPECT_EQ(Spaceplot_SetGetFunctionGraphPropertiesCallback(handle, intruder), 1);
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1}));
+    ASSERT_EQ(drawer().graphs.size(), 1u);
+    EXPECT_TRUE(graph(0).hasMesh);
+    EXPECT_EQ(Spaceplot_SetGetFunctionGraphPropertiesCallback(handle, nullptr), 1);
+}
+
 // ---- Mouse drags reach the camera and redraw
 
 TEST_F(Drawer, DragsTurnAndZoomTheCamera) {
