@@ -43,6 +43,14 @@ private:
     Ref<P::TextLayout> layout;
 };
 
+// One line per pair of neighbouring points; nothing is tested or skipped.
+template <class PointOf>
+void DrawChain(P::HwndRenderTarget& target, std::int64_t n, PointOf pointOf, P::Brush* brush, float width) {
+    for (std::int64_t j = 0; j + 1 < n; ++j) {
+        target.DrawLine(pointOf(j), pointOf(j + 1), brush, width, nullptr);
+    }
+}
+
 [[noreturn]] void Corrupted() { throw PlaneplotRuntimeException("Internal error: corrupted graph!"); }
 
 }  // namespace
@@ -211,13 +219,12 @@ void Drawer2D::DrawGraphs(const ViewState& frame) {
                 if (!function) {
                     Corrupted();
                 }
-                const std::int64_t n = function->GetCacheSize();
+                // The sample's index is its pixel column.
                 const double* y = function->Data();
-                for (std::int64_t j = 0; j + 1 < n; ++j) {
-                    target.DrawLine(Point(static_cast<double>(j), frame.WorldToPixelY(y[j])),
-                                    Point(static_cast<double>(j + 1), frame.WorldToPixelY(y[j + 1])), brush, width,
-                                    nullptr);
-                }
+                DrawChain(
+                    target, function->GetCacheSize(),
+                    [&](std::int64_t j) { return Point(static_cast<double>(j), frame.WorldToPixelY(y[j])); }, brush,
+                    width);
                 break;
             }
             case Parametric: {
@@ -225,13 +232,11 @@ void Drawer2D::DrawGraphs(const ViewState& frame) {
                 if (!parametric) {
                     Corrupted();
                 }
-                const std::int64_t n = parametric->GetCacheSize();
                 const CurvePoint* c = parametric->Data();
-                for (std::int64_t j = 0; j + 1 < n; ++j) {
-                    target.DrawLine(Point(frame.WorldToPixelX(c[j].x), frame.WorldToPixelY(c[j].y)),
-                                    Point(frame.WorldToPixelX(c[j + 1].x), frame.WorldToPixelY(c[j + 1].y)), brush,
-                                    width, nullptr);
-                }
+                DrawChain(
+                    target, parametric->GetCacheSize(),
+                    [&](std::int64_t j) { return Point(frame.WorldToPixelX(c[j].x), frame.WorldToPixelY(c[j].y)); },
+                    brush, width);
                 break;
             }
             default:

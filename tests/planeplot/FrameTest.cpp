@@ -195,6 +195,52 @@ TEST_F(Frame, LabelTextIsPercentMinusSixG) {
     }
 }
 
+TEST_F(Frame, LabelStepSearchEndsForEveryLayout) {
+    const TickLayout initial = ComputeTickLayout(-8.01, 8.01, 0.02);
+    auto width = [](const std::u16string& text) {
+        std::size_t n = text.size();
+        while (n > 0 && text[n - 1] == u' ') {
+            --n;
+        }
+        return 6.0 * static_cast<double>(n);
+    };
+    struct Row {
+        const char* name;
+        TickLayout ticks;
+        double lo, hi;
+        std::function<double(const std::u16string&)> measure;
+        bool found;
+        int m, p;
+    };
+    const Row rows[] = {
+        {"x labels of the initial view", initial, -8.01, 8.01, width, true, 1, 10},
+        {"y labels 15 high", initial, -6.01, 6.01, [](const std::u16string&) { return 15.0; }, true, 5, 1},
+        {"empty texts still need 10 pixels", initial, -8.01, 8.01, [](const std::u16string&) { return 0.0; }, true,
+         2, 1},
+        {"no label in the range", initial, 0.01, 0.02, width, true, 1, 1},
+        {"NaN size fits", initial, -8.01, 8.01, [](const std::u16string&) { return kNaN; }, true, 1, 1},
+        {"infinite size never fits", initial, -8.01, 8.01, [](const std::u16string&) { return kInf; }, false, 0, 0},
+        {"zero pixels per tick", TickLayout{0, 0, 0.1, 0.0}, -8.01, 8.01, width, false, 0, 0},
+        {"NaN step", TickLayout{0, 0, kNaN, 5.0}, -8.01, 8.01, width, false, 0, 0},
+        {"NaN range", initial, kNaN, 8.01, width, false, 0, 0},
+        {"infinite range", initial, -kInf, kInf, width, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int measured = 0;
+        const LabelStep step = SearchLabelStep(row.ticks, row.lo, row.hi, [&](const std::u16string& text) {
+            ++measured;
+            return row.measure(text);
+        });
+        EXPECT_EQ(row.found, step.found);
+        if (row.found) {
+            EXPECT_EQ(row.m, step.m);
+            EXPECT_EQ(row.p, step.p);
+        }
+        EXPECT_LT(measured, 30 * kMaxLabelCount);
+    }
+}
+
 TEST_F(Frame, XLabelsStepUntilEveryTextFitsItsGapAndSitAboveTheBottom) {
     Init();
     Paint();
