@@ -30,6 +30,13 @@ constexpr BackgroundVertex kBackgroundVertices[] = {
 };
 static_assert(sizeof(kBackgroundVertices) == 128);
 
+// The extent of a client rectangle, taken in 64 bits so that no rectangle can
+// overflow it; an inverted one counts as empty.
+std::uint32_t Extent(std::int32_t from, std::int32_t to) {
+    const std::int64_t extent = static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from);
+    return extent > 0 ? static_cast<std::uint32_t>(extent) : 0u;
+}
+
 }  // namespace
 
 Renderer3D::Renderer3D(System& system) : system(system) {}
@@ -98,8 +105,8 @@ void Renderer3D::CreateDeviceAndSwapChain() {
     Rect client{};
     system.GetClientRect(window, &client);
     SwapChainDesc desc{};
-    desc.bufferDesc.width = static_cast<std::uint32_t>(client.right - client.left);
-    desc.bufferDesc.height = static_cast<std::uint32_t>(client.bottom - client.top);
+    desc.bufferDesc.width = Extent(client.left, client.right);
+    desc.bufferDesc.height = Extent(client.top, client.bottom);
     desc.bufferDesc.refreshRate = {60, 1};
     desc.bufferDesc.format = Format::R8G8B8A8Unorm;
     desc.bufferDesc.scanlineOrdering = ScanlineOrder::Unspecified;

@@ -331,6 +331,14 @@ TEST_F(RendererTest, FailedResizeReleasesTheRendererAndLaterCallsFailUntilReinit
     }
 }
 
+TEST_F(RendererTest, ExtremeClientRectanglesGiveNoWrappedBufferSize) {
+    state->SetClientRect(kWindow, {std::numeric_limits<std::int32_t>::min(), 10, std::numeric_limits<std::int32_t>::max(), -10});
+    Init();
+    const SwapChainDesc& d = state->deviceRequests[0].swapChainDesc;
+    EXPECT_EQ(d.bufferDesc.width, 0xFFFFFFFFu);
+    EXPECT_EQ(d.bufferDesc.height, 0u);  // inverted: empty
+}
+
 TEST_F(RendererTest, ZeroHeightClientAreaFailsNothing) {
     state->SetClientRect(kWindow, {0, 0, 300, 0});
     Init();
