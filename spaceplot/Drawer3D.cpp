@@ -412,19 +412,23 @@ void Drawer3D::Render() {
         InputLayout* layout = nullptr;
         std::uint32_t stride = 0;
         PrimitiveTopology topology = PrimitiveTopology::TriangleList;
-        if (dynamic_cast<FunctionGraph*>(&g) || dynamic_cast<ParametricSurfaceGraph*>(&g)) {
-            vertexShader = r.surfaceVertexShader.Get();
-            pixelShader = r.surfacePixelShader.Get();
-            layout = r.surfaceInputLayout.Get();
-            stride = sizeof(SurfaceVertex);
-        } else if (dynamic_cast<ParametricGraph*>(&g)) {
+        // The dynamic type, tried in the order function, curve, parametric surface, picks the pipeline.
+        const bool isFunction = dynamic_cast<FunctionGraph*>(&g) != nullptr;
+        const bool isCurve = !isFunction && dynamic_cast<ParametricGraph*>(&g) != nullptr;
+        if (!isFunction && !isCurve && dynamic_cast<ParametricSurfaceGraph*>(&g) == nullptr) {
+            throw SpaceplotRuntimeException("Corrupted graph list!");
+        }
+        if (isCurve) {
             vertexShader = r.curveVertexShader.Get();
             pixelShader = r.curvePixelShader.Get();
             layout = r.curveInputLayout.Get();
             stride = sizeof(CurveVertex);
             topology = PrimitiveTopology::LineList;
         } else {
-            throw SpaceplotRuntimeException("Corrupted graph list!");
+            vertexShader = r.surfaceVertexShader.Get();
+            pixelShader = r.surfacePixelShader.Get();
+            layout = r.surfaceInputLayout.Get();
+            stride = sizeof(SurfaceVertex);
         }
         const Float4 color{static_cast<float>(g.red) / 255.0f, static_cast<float>(g.green) / 255.0f,
                            static_cast<float>(g.blue) / 255.0f, 1.0f};
