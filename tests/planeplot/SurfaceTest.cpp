@@ -206,5 +206,56 @@ TEST_F(Surface, ARecreationThatFailsIsRetriedByTheNextRenderOrResize) {
     EXPECT_EQ(std::vector<int>{}, fake.Live());
 }
 
+TEST_F(Surface, ARecreationFailingAtAnyStepLeavesOnlyTheFactoriesUntilItSucceeds) {
+    Init();
+    // The frame's text layouts are creation calls too, so each step is named
+    // with its occurrence among the calls of that name.
+    const std::vector<std::string> steps(kCreationOrder.begin() + 2, kCreationOrder.end());
+    for (std::size_t k = 1; k <= steps.size(); ++k) {
+        const std::string& name = steps[k - 1];
+        SCOPED_TRACE(name + " (step " + std::to_string(k) + ")");
+        fake.FailCall("EndDraw", Platform2D::kRecreateTarget);
+        fake.FailCall(name, Platform2D::kFail,
+                      static_cast<int>(std::count(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(k), name)));
+        fake.ClearLog();
+        EXPECT_EQ(0, Planeplot_HandlePaint(handle));
+        EXPECT_EQ(k, static_cast<std::size_t>(fake.Count("CreateHwndRenderTarget") +
+                                              fake.Count("CreateGradientStopCollection") +
+                                              fake.Count("CreateLinearGradientBrush") +
+                                              fake.Count("CreateSolidColorBrush") + fake.Count("CreateTextFormat")));
+        EXPECT_FALSE(D().Surface()->HasResources());
+        EXPECT_EQ(2u, fake.Live().size()) << "only the factories";
+        EXPECT_EQ(std::vector<int>{}, fake.OverReleased());
+        fake.ClearLog();
+        ASSERT_EQ(1, Planeplot_HandlePaint(handle));
+        EXPECT_EQ((std::vector<std::string>{"CreateHwndRenderTarget", "BeginDraw", "EndDraw"}),
+                  Filtered(fake, {"CreateHwndRenderTarget", "BeginDraw", "EndDraw"}));
+    }
+}
+
+TEST_F(Surface, TwoDrawersShareNothing) {
+    Init();
+    void* otherWindow = reinterpret_cast<void*>(std::uintptr_t{0x5678});
+    fake.SetClient(otherWindow, Platform2D::Rect{0, 0, 100, 80});
+    PlaneplotHandle other = nullptr;
+    ASSERT_EQ(1, Planeplot_Create(&other));
+    ASSERT_EQ(1, Planeplot_Init(other, otherWindow));
+    ASSERT_EQ(1, Planeplot_SetUpdateGraphCallback(handle, &Host::Update));
+    ASSERT_EQ(1, Planeplot_SetUpdateGraphCallback(other, &Host::Update));
+    ASSERT_EQ(1, Planeplot_AddGraph(handle));
+    ASSERT_EQ(1, Planeplot_AddGraph(other));
+    const auto updates = fake.Calls("host:Update");
+    ASSERT_EQ(2u, updates.size());
+    EXPECT_EQ(801, updates[0]->args[3]);
+    EXPECT_EQ(101, updates[1]->args[3]);
+    const std::size_t live = fake.Live().size();
+    ASSERT_EQ(1, Planeplot_Destroy(other));
+    EXPECT_EQ(live - 10, fake.Live().size()) << "destroying one drawer releases exactly its ten objects";
+    ASSERT_EQ(1, Planeplot_HandlePaint(handle));
+    int count = 0;
+    ASSERT_EQ(1, Planeplot_GraphCount(handle, &count));
+    EXPECT_EQ(1, count);
+}
+
 }  // namespace
 }  // namespace QelGraphDrawer::Testing
