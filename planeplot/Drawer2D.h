@@ -58,7 +58,8 @@ public:
     void HandlePaint();
     void Render();
 
-    // Read access for tests and benchmarks.
+    // For tests and benchmarks: the view, the surface and the list itself (a test
+    // may plant a record that only a defect could make).
     const ViewWindow* View() const { return viewWindow.get(); }
     ViewWindow* View() { return viewWindow.get(); }
     const DrawingSurface* Surface() const { return surface.get(); }
