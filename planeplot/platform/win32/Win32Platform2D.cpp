@@ -240,8 +240,11 @@ public:
         }
     }
 
+    // A client area with no rows or columns is drawn into a target of one
+    // pixel, which the window clips away all the same: Wine's Direct2D fails
+    // a resize to zero and then faults in the next frame.
     HResult Resize(const SizeU& pixelSize) override {
-        const D2D1_SIZE_U s = ToD2D(pixelSize);
+        const D2D1_SIZE_U s{pixelSize.width ? pixelSize.width : 1u, pixelSize.height ? pixelSize.height : 1u};
         return native_->Resize(&s);
     }
 };
