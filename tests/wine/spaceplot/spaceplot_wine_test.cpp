@@ -314,16 +314,30 @@ bool Same(const Capture& a, const Capture& b) {
            std::equal(a.Data(), a.Data() + std::size_t(a.Width()) * a.Height(), b.Data());
 }
 
+// The screen once it has held still for a few reads in a row (or after a
+// second at most): whatever earlier work was still on its way has arrived.
+Capture Settled(HWND window) {
+    Capture now = Screen(window);
+    for (int still = 0, i = 0; still < 3 && i < 50; ++i) {
+        Sleep(20);
+        Capture next = Screen(window);
+        still = Same(next, now) ? still + 1 : 0;
+        now = std::move(next);
+    }
+    return now;
+}
+
 // Runs an export that draws a frame (reported under `name`) and returns the
 // screen once that frame is on it. Presenting is asynchronous here: the
 // frame reaches the screen some milliseconds after the export returned, a
-// few hundred the first time the shaders run. So wait until the screen
-// differs from what it showed before, then until it holds still. Every
-// frame checked here differs from the one before it; if none arrives, the
-// old picture is returned and the checks on it fail with what they saw.
+// few hundred the first time a device runs its shaders. So start from a
+// settled screen, wait until it differs from that, then until it holds
+// still. Every frame checked here differs from the one before it; if none
+// arrives, the old picture is returned and the checks on it fail with what
+// they saw.
 template <class Action>
 Capture Drawn(HWND window, const char* name, Action action) {
-    const Capture before = Screen(window);
+    const Capture before = Settled(window);
     WINHOST_CHECK(name, action());
     Capture now = Screen(window);
     for (int i = 0; i < 300 && Same(now, before); ++i) {
@@ -334,13 +348,7 @@ Capture Drawn(HWND window, const char* name, Action action) {
         winhost::Note("%s: the screen did not change", name);
         return now;
     }
-    for (int i = 0; i < 100; ++i) {
-        Sleep(10);
-        Capture next = Screen(window);
-        if (Same(next, now)) break;
-        now = std::move(next);
-    }
-    return now;
+    return Settled(window);
 }
 
 Rgb Scaled(unsigned char r, unsigned char g, unsigned char b, double f) {
@@ -531,6 +539,15 @@ void CheckSurfaceAndDrags(winhost::Window& window) {
     const Rgb beside = shot.Empty() ? Rgb{-1, -1, -1} : shot.At(kWidth / 2 + 10, kHeight / 2);
     WINHOST_CHECKF("rotate 90: background where it was", beside.r > 220 && beside.g > 220 && beside.b > 220, "%s",
                    Describe(beside).c_str());
+
+    // Another quarter turn: seen from behind, it is lit exactly as from the front.
+    shot = Drawn(window.Handle(), "rotate 180: drag", [&] { return drawer.Rotate(90, 0); });
+    const Rgb back = shot.Empty() ? Rgb{-1, -1, -1} : shot.At(kWidth / 2, kHeight / 2);
+    const Region behind = Find(shot, lit, 6);
+    WINHOST_CHECKF("rotate 180: the back lit like the front",
+                   winhost::Near(back, lit, 2) && std::abs(behind.Width() - widened.Width()) <= 1,
+                   "centre %s, expected %s; %d pixels wide, %d from the front", Describe(back).c_str(),
+                   Describe(lit).c_str(), behind.Width(), widened.Width());
 }
 
 // An object off the centre moves where the camera maths puts it.
@@ -725,6 +742,18 @@ int main() {
 
     winhost::Window window(0, 0, kWidth, kHeight);
     if (!WINHOST_CHECK("test window", window && window.ClientSize().cx == kWidth)) return winhost::Finish();
+
+    // The first frame on a new window also maps the window and the device's
+    // drawable on the X server, which may clear it once more after that
+    // frame arrived: draw one frame and let everything come to rest before
+    // anything is checked.
+    {
+        g_host = Host();
+        Drawer first(window.Handle());
+        Drawn(window.Handle(), "first frame on the window", [&] { return g_api.HandlePaint(first.Handle()) == 1; });
+        Sleep(300);
+        Settled(window.Handle());
+    }
 
     CheckBackground(window);
     CheckCallbackOrder(window);
