@@ -118,6 +118,22 @@ inline bool PresentSynchronously() {
     return ok;
 }
 
+// A crash is reported as a failure and ends the process at once, rather
+// than waiting in the system's debugger (Wine starts one, which never ends
+// without a person).
+inline LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* record = info ? info->ExceptionRecord : nullptr;
+    ++Results().failed;
+    std::printf("unhandled exception: FAILED code 0x%08lx at address %p\n",
+                record ? static_cast<unsigned long>(record->ExceptionCode) : 0ul,
+                record ? record->ExceptionAddress : nullptr);
+    Finish();
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+inline void ReportCrashes() { SetUnhandledExceptionFilter(ReportCrash); }
+
 // ---------------------------------------------------------------- windows
 
 // Runs every message waiting for this thread's windows.

@@ -136,6 +136,21 @@ private:
     bool created_ = false;
 };
 
+// A window at (x, y) with a started drawer on it, holding `graphs` function
+// graphs: the host's callbacks are registered and a frame has been drawn
+// whenever there is a graph.
+struct Scene {
+    Window window;
+    Drawer drawer;
+    bool ready = false;
+
+    Scene(int width, int height, int graphs, int x = 0, int y = 0) : window(x, y, width, height) {
+        ready = drawer.Created() && drawer.Start(window.Handle());
+        for (int i = 0; i < graphs && ready; ++i) ready = api.Planeplot_AddGraph(drawer.Get()) == 1;
+    }
+    PlaneplotHandle Handle() const { return drawer.Get(); }
+};
+
 bool Close(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
 
 // The initial world x range of a client area w pixels wide: the view is one
@@ -186,15 +201,13 @@ const Rgb kBottomColour{232, 242, 247};  // (0.91, 0.95, 0.97) in bytes
 
 void CheckCallbackArguments() {
     host.Reset();
-    Window window(0, 0, 640, 480);
-    const SIZE client = window.ClientSize();
+    Scene scene(640, 480, 0);
+    const SIZE client = scene.window.ClientSize();
     WINHOST_CHECKF("window-640x480: client area", client.cx == 640 && client.cy == 480, "client %ldx%ld",
                    long(client.cx), long(client.cy));
-
-    Drawer drawer;
-    WINHOST_CHECK("callbacks-640x480: init", drawer.Created() && drawer.Start(window.Handle()));
+    WINHOST_CHECK("callbacks-640x480: init", scene.ready);
     WINHOST_CHECK("callbacks-640x480: no call before a graph", host.updates.empty());
-    WINHOST_CHECK("callbacks-640x480: add graph", api.Planeplot_AddGraph(drawer.Get()) == 1);
+    WINHOST_CHECK("callbacks-640x480: add graph", api.Planeplot_AddGraph(scene.Handle()) == 1);
     const bool one = host.updates.size() == 1;
     WINHOST_CHECKF("callbacks-640x480: one update", one, "%u updates", unsigned(host.updates.size()));
     if (!one) return;
@@ -212,12 +225,9 @@ void CheckCallbackArguments() {
 // the new x range.
 void CheckPanDrag() {
     host.Reset();
-    Window window(0, 0, 200, 150);
-    Drawer drawer;
-    const bool started = drawer.Created() && drawer.Start(window.Handle()) && api.Planeplot_AddGraph(drawer.Get()) == 1;
-    WINHOST_CHECK("pan: start", started);
-    if (!started) return;
-    const PlaneplotHandle h = drawer.Get();
+    Scene scene(200, 150, 1);
+    if (!WINHOST_CHECK("pan: start", scene.ready)) return;
+    const PlaneplotHandle h = scene.Handle();
     const double half = InitialXMax(200);
 
     // Moving the mouse 10 pixels left drags the content left: the view moves
@@ -251,12 +261,9 @@ void CheckPanDrag() {
 
 void CheckZoomDrag() {
     host.Reset();
-    Window window(0, 0, 200, 150);
-    Drawer drawer;
-    const bool started = drawer.Created() && drawer.Start(window.Handle()) && api.Planeplot_AddGraph(drawer.Get()) == 1;
-    WINHOST_CHECK("zoom: start", started);
-    if (!started) return;
-    const PlaneplotHandle h = drawer.Get();
+    Scene scene(200, 150, 1);
+    if (!WINHOST_CHECK("zoom: start", scene.ready)) return;
+    const PlaneplotHandle h = scene.Handle();
 
     // Five pixels to the right are five steps in, about the window centre.
     host.updates.clear();
@@ -291,15 +298,12 @@ void CheckZoomDrag() {
 
 void CheckResize() {
     host.Reset();
-    Window window(0, 0, 200, 150);
-    Drawer drawer;
-    const bool started = drawer.Created() && drawer.Start(window.Handle()) && api.Planeplot_AddGraph(drawer.Get()) == 1;
-    WINHOST_CHECK("resize: start", started);
-    if (!started) return;
+    Scene scene(200, 150, 1);
+    if (!WINHOST_CHECK("resize: start", scene.ready)) return;
 
     host.updates.clear();
-    window.Resize(300, 200);
-    WINHOST_CHECK("resize: handled", api.Planeplot_HandleResize(drawer.Get()) == 1);
+    scene.window.Resize(300, 200);
+    WINHOST_CHECK("resize: handled", api.Planeplot_HandleResize(scene.Handle()) == 1);
     WINHOST_CHECKF("resize: one update", host.updates.size() == 1, "%u updates", unsigned(host.updates.size()));
     if (host.updates.size() != 1) return;
     const UpdateCall call = host.updates[0];
@@ -311,7 +315,7 @@ void CheckResize() {
 
     // The target and the gradient follow the window: the new bottom-right
     // corner shows the gradient's bottom colour.
-    const Capture cap = winhost::CaptureClient(window.Handle());
+    const Capture cap = winhost::CaptureClient(scene.window.Handle());
     const Rgb corner = cap.Brightest(250, 186, 296, 196);
     Note("bottom right after the resize: (%d, %d, %d)", corner.r, corner.g, corner.b);
     WINHOST_CHECKF("resize: the frame fills the new area", winhost::Near(corner, kBottomColour, 5), "(%d, %d, %d)",
@@ -324,14 +328,10 @@ void CheckResize() {
 void CheckFramePixels() {
     host.Reset();
     host.functions = {[](double) { return 0.5; }, [](double) { return -0.5; }};
-    Window window(0, 0, 200, 150);
-    Drawer drawer;
-    const PlaneplotHandle h = drawer.Get();
-    const bool started = drawer.Created() && drawer.Start(window.Handle()) && api.Planeplot_AddGraph(h) == 1 &&
-                         api.Planeplot_AddGraph(h) == 1 && api.Planeplot_HandlePaint(h) == 1;
-    WINHOST_CHECK("pixels: frame drawn", started);
-    if (!started) return;
-    const Capture cap = winhost::CaptureClient(window.Handle());
+    Scene scene(200, 150, 2);
+    const PlaneplotHandle h = scene.Handle();
+    if (!WINHOST_CHECK("pixels: frame drawn", scene.ready && api.Planeplot_HandlePaint(h) == 1)) return;
+    const Capture cap = winhost::CaptureClient(scene.window.Handle());
     WINHOST_CHECK("pixels: screen read", cap.Width() == 200 && cap.Height() == 150);
     if (cap.Empty()) return;
 
@@ -375,7 +375,7 @@ void CheckFramePixels() {
     host.looks = {{1, 0, 0, 1}, {0, 0, 1, 5}};
     WINHOST_CHECK("pixels: properties callback redraws",
                   api.Planeplot_SetGetGraphPropertiesCallback(h, OnProperties) == 1 && host.propertiesCalls == 2);
-    const Capture hosted = winhost::CaptureClient(window.Handle());
+    const Capture hosted = winhost::CaptureClient(scene.window.Handle());
     if (hosted.Empty()) return;
     const int run = LongestRun(hosted, 150, 90, 112, IsBlue);
     const int blue = CountWhere(hosted, 130, 90, 171, 112, IsBlue);
@@ -388,18 +388,14 @@ void CheckFramePixels() {
 // Two drawers side by side, each with its own window, factories and view.
 void CheckTwoDrawers() {
     host.Reset();
-    Window left(0, 0, 100, 80);
-    Window right(300, 0, 150, 80);
-    Drawer a, b;
-    const bool started = a.Created() && b.Created() && a.Start(left.Handle()) && b.Start(right.Handle()) &&
-                         api.Planeplot_AddGraph(a.Get()) == 1 && api.Planeplot_AddGraph(b.Get()) == 1;
-    WINHOST_CHECK("two drawers: start", started);
-    if (!started) return;
+    Scene left(100, 80, 1);
+    Scene right(150, 80, 1, 300, 0);
+    if (!WINHOST_CHECK("two drawers: start", left.ready && right.ready)) return;
     WINHOST_CHECKF("two drawers: each samples its own width",
                    host.updates.size() == 2 && host.updates[0].count == 101 && host.updates[1].count == 151,
                    "%u updates", unsigned(host.updates.size()));
-    const Rgb topLeft = winhost::CaptureClient(left.Handle()).Brightest(60, 3, 95, 8);
-    const Rgb topRight = winhost::CaptureClient(right.Handle()).Brightest(90, 3, 140, 8);
+    const Rgb topLeft = winhost::CaptureClient(left.window.Handle()).Brightest(60, 3, 95, 8);
+    const Rgb topRight = winhost::CaptureClient(right.window.Handle()).Brightest(90, 3, 140, 8);
     WINHOST_CHECKF("two drawers: both windows drawn",
                    winhost::Near(topLeft, kTopColour, 3) && winhost::Near(topRight, kTopColour, 3),
                    "(%d, %d, %d) and (%d, %d, %d)", topLeft.r, topLeft.g, topLeft.b, topRight.r, topRight.g,
@@ -443,29 +439,36 @@ void CheckLifecycle() {
     WINHOST_CHECK("lifecycle: destroy after a null window", api.Planeplot_Destroy(n) == 1);
 }
 
-// A client area of no width or height is drawn without failing, and the
-// drawer comes back to a full picture when the window grows again.
+// A client area of no width or height is drawn without failing, whether the
+// drawer starts on it or the window shrinks to it, and the drawer comes back
+// to a full picture when the window grows again.
 void CheckZeroSize() {
-    host.Reset();
-    Window window(0, 0, 0, 0);
-    Drawer drawer;
-    const PlaneplotHandle h = drawer.Get();
-    const bool init = drawer.Created() && drawer.Start(window.Handle());
-    WINHOST_CHECK("zero size: init", init);
-    if (!init) return;
-    WINHOST_CHECK("zero size: add graph", api.Planeplot_AddGraph(h) == 1);
-    WINHOST_CHECK("zero size: paint", api.Planeplot_HandlePaint(h) == 1);
-    WINHOST_CHECKF("zero size: one sample", !host.updates.empty() && host.updates.back().count == 1, "count %d",
-                   host.updates.empty() ? -1 : host.updates.back().count);
-
-    window.Resize(120, 90);
-    WINHOST_CHECK("zero size: grow", api.Planeplot_HandleResize(h) == 1);
-    const Rgb top = winhost::CaptureClient(window.Handle()).Brightest(70, 3, 110, 8);
-    WINHOST_CHECKF("zero size: drawn after growing", winhost::Near(top, kTopColour, 3), "(%d, %d, %d)", top.r, top.g,
-                   top.b);
-    window.Resize(120, 0);
-    WINHOST_CHECK("zero size: shrink to no height", api.Planeplot_HandleResize(h) == 1);
-    WINHOST_CHECK("zero size: paint with no height", api.Planeplot_HandlePaint(h) == 1);
+    const struct {
+        const char* name;
+        SIZE start, shrunk;
+    } rows[] = {
+        {"zero size from the start", {0, 0}, {0, 0}},
+        {"zero height from the start", {120, 0}, {120, 0}},
+        {"shrunk to zero height", {120, 90}, {120, 0}},
+        {"shrunk to zero width", {120, 90}, {0, 90}},
+        {"shrunk to nothing", {120, 90}, {0, 0}},
+    };
+    for (const auto& row : rows) {
+        host.Reset();
+        Scene scene(row.start.cx, row.start.cy, 1);
+        const PlaneplotHandle h = scene.Handle();
+        scene.window.Resize(row.shrunk.cx, row.shrunk.cy);
+        const bool shrunk = api.Planeplot_HandleResize(h) == 1 && api.Planeplot_HandlePaint(h) == 1;
+        const int count = host.updates.empty() ? -1 : host.updates.back().count;
+        scene.window.Resize(120, 90);
+        const bool grown = api.Planeplot_HandleResize(h) == 1;
+        const Rgb top = winhost::CaptureClient(scene.window.Handle()).Brightest(70, 3, 110, 8);
+        WINHOST_CHECKF(row.name,
+                       scene.ready && shrunk && count == row.shrunk.cx + 1 && grown &&
+                           winhost::Near(top, kTopColour, 3),
+                       "started %d, shrunk %d (count %d), grown %d, top (%d, %d, %d)", scene.ready, shrunk, count,
+                       grown, top.r, top.g, top.b);
+    }
 }
 
 // A plot worth looking at, saved next to the executable.
@@ -481,15 +484,13 @@ void SaveReferencePlot() {
     host.curves = {{}, {}, circle};
     host.looks = {{0.1, 0.3, 0.8, 2}, {0.1, 0.6, 0.2, 1}, {0.8, 0.1, 0.1, 1.5}};
 
-    Window window(0, 0, 320, 240);
-    Drawer drawer;
-    const PlaneplotHandle h = drawer.Get();
-    const bool drawn = drawer.Created() && drawer.Start(window.Handle()) &&
-                       api.Planeplot_SetGetGraphPropertiesCallback(h, OnProperties) == 1 &&
+    Scene scene(320, 240, 0);
+    const PlaneplotHandle h = scene.Handle();
+    const bool drawn = scene.ready && api.Planeplot_SetGetGraphPropertiesCallback(h, OnProperties) == 1 &&
                        api.Planeplot_AddGraph(h) == 1 && api.Planeplot_AddGraph(h) == 1 &&
                        api.Planeplot_AddParametricGraph(h) == 1;
     WINHOST_CHECK("reference: drawn", drawn);
-    const Capture cap = winhost::CaptureClient(window.Handle());
+    const Capture cap = winhost::CaptureClient(scene.window.Handle());
     const std::wstring path = winhost::ExecutableFolder() + L"planeplot-reference.bmp";
     const bool saved = winhost::SaveBmp(cap, path);
     WINHOST_CHECK("reference: screenshot saved", saved);
@@ -500,6 +501,7 @@ void SaveReferencePlot() {
 
 // With arguments, only the named cases run (for looking at one at a time).
 int main(int argc, char** argv) {
+    winhost::ReportCrashes();
     WINHOST_CHECK("frames reach the screen before EndDraw returns", winhost::PresentSynchronously());
     HMODULE module = LoadLibraryW(L"Planeplot.dll");
     WINHOST_CHECKF("load Planeplot.dll by name", module != nullptr, "error %lu", GetLastError());
