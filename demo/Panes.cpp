@@ -135,12 +135,12 @@ LRESULT Pane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd_, &ps);
-            if (Initiated() && !(needsRecovery_ && !ClientEmpty())) {
-                if (!Paint() && !ClientEmpty()) Recover();
-            } else if (Initiated()) {
-                Recover();
-            } else {
+            if (!Initiated()) {
                 PaintPlaceholder(dc);
+            } else if (needsRecovery_) {
+                if (!ClientEmpty()) Recover();
+            } else if (!Paint() && !ClientEmpty()) {
+                Recover();
             }
             EndPaint(hwnd_, &ps);
             return 0;
@@ -218,13 +218,13 @@ void DrawerPane<Api>::DeleteLast() {
     // The host changes its own list first: the library draws at once and asks
     // for the properties of the graphs behind it by their new indices.
     graphs_.pop_back();
-    if (Initiated()) Expect(api().DeleteGraph(handle_, static_cast<int>(graphs_.size())), "DeleteGraph");
+    if (Usable()) Expect(api().DeleteGraph(handle_, static_cast<int>(graphs_.size())), "DeleteGraph");
 }
 
 template <class Api>
 void DrawerPane<Api>::Refresh() {
     phase_ += 0.5;
-    if (Initiated()) Expect(api().UpdateGraphCaches(handle_), "UpdateGraphCaches");
+    if (Usable()) Expect(api().UpdateGraphCaches(handle_), "UpdateGraphCaches");
 }
 
 template class DrawerPane<PlaneplotApi>;
@@ -255,6 +255,7 @@ bool PlanePane::AddToDrawer(int id) {
 }
 
 void PlanePane::Init() {
+    needsRecovery_ = false;
     if (!Available() || !Expect(api().Init(handle_, hwnd_), "Init")) return;
     // A fresh drawer has no graphs: add the host's list again, in order.
     for (std::size_t i = 0; i < graphs_.size(); ++i) {
@@ -268,7 +269,7 @@ void PlanePane::Init() {
 void PlanePane::AddNext() {
     const int id = nextGraph_++ % static_cast<int>(PlaneCatalogue().size());
     graphs_.push_back(id);
-    if (Initiated() && !AddToDrawer(id) && LibraryGraphCount() < HostGraphCount()) graphs_.pop_back();
+    if (Usable() && !AddToDrawer(id) && LibraryGraphCount() < HostGraphCount()) graphs_.pop_back();
 }
 
 void PlanePane::SetScene(Scene scene) {
@@ -285,13 +286,13 @@ int PlanePane::LibraryGraphCount() const {
 
 void PlanePane::ToggleProportionalZoom() {
     PlaneplotBool value = 0;
-    if (Initiated() && Expect(api().GetProportionalZoom(handle_, &value), "GetProportionalZoom"))
+    if (Usable() && Expect(api().GetProportionalZoom(handle_, &value), "GetProportionalZoom"))
         Expect(api().SetProportionalZoom(handle_, !value), "SetProportionalZoom");
 }
 
 void PlanePane::ToggleZoomToMouse() {
     PlaneplotBool value = 0;
-    if (Initiated() && Expect(api().GetZoomToMouse(handle_, &value), "GetZoomToMouse"))
+    if (Usable() && Expect(api().GetZoomToMouse(handle_, &value), "GetZoomToMouse"))
         Expect(api().SetZoomToMouse(handle_, !value), "SetZoomToMouse");
 }
 
@@ -299,6 +300,7 @@ std::string PlanePane::Status() const {
     if (!Available()) return "2D unavailable: " + Problem();
     std::string s = "2D: " + std::to_string(graphs_.size()) + " graphs";
     if (!Initiated()) return s + ", de-initialised";
+    if (needsRecovery_) return s + ", waiting for a size to draw at";
     PlaneplotBool proportional = 0, toMouse = 0;
     if (api().GetProportionalZoom(handle_, &proportional) && api().GetZoomToMouse(handle_, &toMouse))
         s += std::string(", proportional zoom ") + (proportional ? "on" : "off") + ", zoom to mouse " +
@@ -377,6 +379,7 @@ void SpacePane::TurnCamera() {
 }
 
 void SpacePane::Init() {
+    needsRecovery_ = false;
     if (!Available() || !Expect(api().Init(handle_, hwnd_), "Init")) return;
     // Each refresh that fails inside an add still leaves the record appended,
     // so the host keeps its entry: the lists stay in step either way.
@@ -387,7 +390,7 @@ void SpacePane::Init() {
 void SpacePane::AddNext() {
     const int id = nextGraph_++ % static_cast<int>(SpaceCatalogue().size());
     graphs_.push_back(id);
-    if (Initiated()) AddToDrawer(id);
+    if (Usable()) AddToDrawer(id);
 }
 
 void SpacePane::SetScene(Scene scene) {
@@ -400,7 +403,8 @@ void SpacePane::SetScene(Scene scene) {
 
 std::string SpacePane::Status() const {
     if (!Available()) return "3D unavailable: " + Problem();
-    return "3D: " + std::to_string(graphs_.size()) + " graphs" + (Initiated() ? "" : ", de-initialised");
+    return "3D: " + std::to_string(graphs_.size()) + " graphs" +
+           (!Initiated() ? ", de-initialised" : needsRecovery_ ? ", waiting for a size to draw at" : "");
 }
 
 namespace {

@@ -84,6 +84,7 @@ public:
         return Available() && api().GetInitiated(handle_, &initiated) && initiated == 1;
     }
     void Deinit() override {
+        needsRecovery_ = false;
         if (Initiated()) Expect(api().Deinit(handle_), "Deinit");
     }
     void Shutdown() override {
@@ -99,17 +100,21 @@ public:
 
 protected:
     const Api& api() const { return library_.api; }
+    // A drawer whose resize to an empty area failed holds no renderer until it
+    // is started again: the host then keeps changes to itself and replays its
+    // list at the restart.
+    bool Usable() const { return !needsRecovery_ && Initiated(); }
     bool Expect(int result, const char* what) const;
     bool Paint() override { return Expect(api().HandlePaint(handle_), "HandlePaint"); }
     bool Resize() override;
     void MouseDown(int x, int y, int button) override {
-        if (Initiated()) Expect(api().HandleMouseDown(handle_, x, y, button, 0), "HandleMouseDown");
+        if (Usable()) Expect(api().HandleMouseDown(handle_, x, y, button, 0), "HandleMouseDown");
     }
     void MouseMove(int x, int y, int flags) override {
-        if (Initiated()) Expect(api().HandleMouseMove(handle_, x, y, flags), "HandleMouseMove");
+        if (Usable()) Expect(api().HandleMouseMove(handle_, x, y, flags), "HandleMouseMove");
     }
     void MouseUp(int x, int y, int button) override {
-        if (Initiated()) Expect(api().HandleMouseUp(handle_, x, y, button, 0), "HandleMouseUp");
+        if (Usable()) Expect(api().HandleMouseUp(handle_, x, y, button, 0), "HandleMouseUp");
     }
     std::string Problem() const override;
     // Whether a failed resize to this empty client area is the library's

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs the demo's screenshot mode with the replayed drag and reads the PNG
+# files back with ImageMagick: each must decode (checksums included), show the
+# graphs in their colours, and change with each step of the drag.
+#   check-screenshots.sh <wine-run.sh> <demo.exe> <output folder>
+set -uo pipefail
+run=$1 demo=$2 out=$3
+for tool in identify convert compare; do
+  command -v "$tool" >/dev/null || { echo "$tool (ImageMagick) is missing"; exit 1; }
+done
+
+rm -rf "$out"
+mkdir -p "$out"
+"$run" --display "$demo" --screenshots "$out" --drag || { echo "the demo failed"; exit 1; }
+
+failed=0 passed=0
+check() {  # check <description> <command...>
+  local what=$1; shift
+  if "$@"; then passed=$((passed + 1)); else echo "FAILED: $what"; failed=$((failed + 1)); fi
+}
+pixel() { convert "$out/$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
+# Pixels within 10 % of a colour.
+count() { convert "$out/$1" -fuzz 10% -fill black +opaque "$2" -fill white -opaque "$2" \
+            -format '%[fx:round(mean*w*h)]' info: 2>/dev/null; }
+differ() { [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1)" -gt 1000 ] 2>/dev/null; }
+atleast() { [ "${1:-0}" -ge "$2" ] 2>/dev/null; }
+
+names="demo planeplot spaceplot planeplot-pan planeplot-zoom spaceplot-rotate spaceplot-zoom"
+for name in $names; do
+  check "$name.png decodes without a warning" identify -regard-warnings "$out/$name.png" >/dev/null
+done
+
+# The 3D background's top row, and the colours the demo gives its graphs.
+check "3D background at the top" [ "$(pixel spaceplot.png 160 0)" = "srgb(232,242,247)" ]
+check "sin x drawn in its red" atleast "$(count planeplot.png 'rgb(217,26,26)')" 200
+check "circle drawn in its orange" atleast "$(count planeplot.png 'rgb(242,128,0)')" 200
+check "torus drawn in its yellow" atleast "$(count spaceplot.png 'rgb(245,175,40)')" 500
+check "the whole window holds both panes" atleast "$(count demo.png 'rgb(217,26,26)')" 200
+
+check "the pan moved the 2D picture" differ planeplot.png planeplot-pan.png
+check "the zoom changed the 2D picture" differ planeplot-pan.png planeplot-zoom.png
+check "the rotation turned the 3D picture" differ spaceplot.png spaceplot-rotate.png
+check "the zoom changed the 3D picture" differ spaceplot-rotate.png spaceplot-zoom.png
+
+echo "screenshots in $out: $passed passed, $failed failed"
+[ "$failed" = 0 ]
