@@ -1,0 +1,80 @@
+/* A host built for the MSVC ABI with no C runtime at all: it links every
+ * export through the MSVC import libraries by its decorated __stdcall name and
+ * calls each once. A null handle makes every export but Create fail, so no
+ * window is needed; Create and Destroy run for real. The exit code names the
+ * first call that answered wrongly (0: all answered as they should). */
+#include "planeplot/planeplot.h"
+#include "spaceplot/spaceplot.h"
+
+int __stdcall start(void);
+
+int __stdcall start(void) {
+    void* const none = 0;
+    int step = 0, out = 0;
+    PlaneplotHandle plane = 0;
+    SpaceplotHandle space = 0;
+    PlaneplotBool flag = 0;
+#define EXPECT(call, result) \
+    do {                     \
+        ++step;              \
+        if ((call) != (result)) return step; \
+    } while (0)
+    EXPECT(Planeplot_Create(&plane), 1);
+    EXPECT(Planeplot_GetInitiated(plane, &out), 1);
+    EXPECT(out, 0);
+    EXPECT(Planeplot_Destroy(plane), 1);
+    EXPECT(Planeplot_Destroy(none), 0);
+    EXPECT(Planeplot_Init(none, 0), 0);
+    EXPECT(Planeplot_Deinit(none), 0);
+    EXPECT(Planeplot_GetInitiated(none, &out), 0);
+    EXPECT(Planeplot_HandleResize(none), 0);
+    EXPECT(Planeplot_HandlePaint(none), 0);
+    EXPECT(Planeplot_HandleMouseMove(none, 0, 0, 0), 0);
+    EXPECT(Planeplot_HandleMouseDown(none, 0, 0, 0, 0), 0);
+    EXPECT(Planeplot_HandleMouseUp(none, 0, 0, 0, 0), 0);
+    EXPECT(Planeplot_SetUpdateGraphCallback(none, 0), 0);
+    EXPECT(Planeplot_SetUpdateParametricGraphCallback(none, 0), 0);
+    EXPECT(Planeplot_SetGetGraphPropertiesCallback(none, 0), 0);
+    EXPECT(Planeplot_SetGetParametricGraphSizeCallback(none, 0), 0);
+    EXPECT(Planeplot_GetProportionalZoom(none, &flag), 0);
+    EXPECT(Planeplot_SetProportionalZoom(none, 1), 0);
+    EXPECT(Planeplot_GetZoomToMouse(none, &flag), 0);
+    EXPECT(Planeplot_SetZoomToMouse(none, 1), 0);
+    EXPECT(Planeplot_AddGraph(none), 0);
+    EXPECT(Planeplot_AddParametricGraph(none), 0);
+    EXPECT(Planeplot_InsertGraph(none, 0), 0);
+    EXPECT(Planeplot_InsertParametricGraph(none, 0), 0);
+    EXPECT(Planeplot_DeleteGraph(none, 0), 0);
+    EXPECT(Planeplot_GraphCount(none, &out), 0);
+    EXPECT(Planeplot_UpdateGraphCache(none, 0), 0);
+    EXPECT(Planeplot_UpdateGraphCaches(none), 0);
+
+    EXPECT(Spaceplot_Create(&space), 1);
+    EXPECT(Spaceplot_GetInitiated(space, &out), 1);
+    EXPECT(out, 0);
+    EXPECT(Spaceplot_Destroy(space), 1);
+    EXPECT(Spaceplot_Destroy(none), 0);
+    EXPECT(Spaceplot_Init(none, 0), 0);
+    EXPECT(Spaceplot_Deinit(none), 0);
+    EXPECT(Spaceplot_GetInitiated(none, &out), 0);
+    EXPECT(Spaceplot_HandleResize(none), 0);
+    EXPECT(Spaceplot_HandlePaint(none), 0);
+    EXPECT(Spaceplot_HandleMouseMove(none, 0, 0, 0), 0);
+    EXPECT(Spaceplot_HandleMouseDown(none, 0, 0, 0, 0), 0);
+    EXPECT(Spaceplot_HandleMouseUp(none, 0, 0, 0, 0), 0);
+    EXPECT(Spaceplot_AddGraph(none), 0);
+    EXPECT(Spaceplot_AddParametricGraph(none), 0);
+    EXPECT(Spaceplot_AddParametricSurfaceGraph(none), 0);
+    EXPECT(Spaceplot_DeleteGraph(none, 0), 0);
+    EXPECT(Spaceplot_UpdateGraphCache(none, 0), 0);
+    EXPECT(Spaceplot_UpdateGraphCaches(none), 0);
+    EXPECT(Spaceplot_SetGetGraphRangesCallback(none, 0), 0);
+    EXPECT(Spaceplot_SetGetFunctionGraphPropertiesCallback(none, 0), 0);
+    EXPECT(Spaceplot_SetUpdateFunctionGraphCallback(none, 0), 0);
+    EXPECT(Spaceplot_SetGetParametricGraph3DPropertiesCallback(none, 0), 0);
+    EXPECT(Spaceplot_SetUpdateParametricGraph3DCallback(none, 0), 0);
+    EXPECT(Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback(none, 0), 0);
+    EXPECT(Spaceplot_SetUpdateParametricSurfaceGraph3DCallback(none, 0), 0);
+#undef EXPECT
+    return 0;
+}
