@@ -25,6 +25,9 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
+// The buffer size DXGI gives a swap chain along a client dimension of zero.
+constexpr UINT kCollapsedSize = 8;
+
 // The platform object behind one of our interfaces. Self is the final class,
 // so that the owner's Release() destroys the whole wrapper.
 template <class Self, class Interface, class Native>
@@ -368,6 +371,19 @@ public:
 
     HResult ResizeBuffers(std::uint32_t bufferCount, std::uint32_t width, std::uint32_t height, Format newFormat,
                           std::uint32_t flags) override {
+        // A size of 0 means the window's client size. Creation turns a zero
+        // client width or height into 8 pixels, but a resize to such a client
+        // area is refused (DXGI_ERROR_INVALID_CALL, measured under Wine), which
+        // would tear the whole renderer down for a window merely collapsed.
+        // Ask for the size creation would have chosen instead.
+        if (width == 0 || height == 0) {
+            DXGI_SWAP_CHAIN_DESC desc{};
+            RECT client{};
+            if (SUCCEEDED(native()->GetDesc(&desc)) && ::GetClientRect(desc.OutputWindow, &client)) {
+                if (width == 0 && client.right - client.left <= 0) width = kCollapsedSize;
+                if (height == 0 && client.bottom - client.top <= 0) height = kCollapsedSize;
+            }
+        }
         return native()->ResizeBuffers(bufferCount, width, height, static_cast<DXGI_FORMAT>(newFormat), flags);
     }
 

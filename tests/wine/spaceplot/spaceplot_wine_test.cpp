@@ -679,6 +679,42 @@ void CheckResize(winhost::Window& window) {
     window.Resize(kWidth, kHeight);
 }
 
+// A window collapsed to no width or no height is no failure: every call
+// succeeds, and the next real size draws the full frame again.
+void CheckCollapsedWindow(winhost::Window& window) {
+    g_host = Host();
+    Drawer drawer(window.Handle());
+    if (!WINHOST_CHECK("collapsed: init", drawer.Initiated())) return;
+    WINHOST_CHECK("collapsed: add", drawer.Add(Square(0, 0, 0, 2, 0, 200, 100)));
+    const SpaceplotHandle h = drawer.Handle();
+    struct Row {
+        const char* name;
+        int width, height;
+    };
+    const Row rows[] = {{"collapsed: 320 x 0", kWidth, 0}, {"collapsed: 0 x 240", 0, kHeight}, {"collapsed: 0 x 0", 0, 0}};
+    for (const Row& row : rows) {
+        window.Resize(row.width, row.height);
+        const bool resized = g_api.HandleResize(h) == 1;
+        const bool painted = g_api.HandlePaint(h) == 1;
+        const bool dragged = drawer.Rotate(10, 10) && drawer.Rotate(-10, -10);
+        const bool added = drawer.Add(Square(0, 0, 0, 2, 0, 200, 100)) && g_api.DeleteGraph(h, 1) == 1;
+        g_host.graphs.pop_back();
+        WINHOST_CHECKF(row.name, resized && painted && dragged && added, "resize %d, paint %d, drag %d, add/delete %d",
+                       resized, painted, dragged, added);
+
+        window.Resize(kWidth, kHeight);
+        const Capture shot = Drawn(window.Handle(), (std::string(row.name) + ": restored").c_str(),
+                                   [&] { return g_api.HandleResize(h) == 1; });
+        const Region face = Find(shot, Scaled(0, 200, 100, 20 / std::sqrt(401.0)), 6);
+        const bool full = shot.Width() == kWidth && shot.Height() == kHeight &&
+                          RowMismatches(shot, kHeight - 1, kBottom) == 0 && RowMismatches(shot, 0, kTop) == 0;
+        WINHOST_CHECKF((std::string(row.name) + ": full frame again").c_str(),
+                       full && std::abs(face.cx - kWidth / 2.0) <= 1 && std::abs(face.cy - kHeight / 2.0) <= 1,
+                       "%d x %d, background %s, square at (%.1f, %.1f)", shot.Width(), shot.Height(),
+                       full ? "complete" : "incomplete", face.cx, face.cy);
+    }
+}
+
 // Deinit and Init on the same window start over with an empty list and the
 // default view, and draw again.
 void CheckReinit(winhost::Window& window) {
@@ -745,12 +781,12 @@ int main() {
 
     // The first frame on a new window also maps the window and the device's
     // drawable on the X server, which may clear it once more after that
-    // frame arrived: draw one frame and let everything come to rest before
-    // anything is checked.
+    // frame arrived: draw one frame (unlike any checked after it) and let
+    // everything come to rest before anything is checked.
     {
         g_host = Host();
         Drawer first(window.Handle());
-        Drawn(window.Handle(), "first frame on the window", [&] { return g_api.HandlePaint(first.Handle()) == 1; });
+        Drawn(window.Handle(), "first frame on the window", [&] { return first.Add(Square(0, 0, 0, 2, 90, 90, 90)); });
         Sleep(300);
         Settled(window.Handle());
     }
@@ -763,6 +799,7 @@ int main() {
     CheckCurve(window);
     CheckDepth(window);
     CheckResize(window);
+    CheckCollapsedWindow(window);
     CheckReinit(window);
     SaveReference(window);
 
