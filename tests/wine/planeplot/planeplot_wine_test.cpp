@@ -370,6 +370,12 @@ void CheckFramePixels() {
     Note("label text: %d dark pixels in the x label strip, %d in the y label strip", xLabels, yLabels);
     WINHOST_CHECKF("pixels: x label text present", xLabels >= 20, "%d dark pixels", xLabels);
     WINHOST_CHECKF("pixels: y label text present", yLabels >= 20, "%d dark pixels", yLabels);
+    // The x labels end 11 pixels above the bottom edge; the y labels start
+    // 10 pixels from the left edge.
+    const int belowXLabels = darkOffAxes(2, 142, 198, 149);
+    const int leftOfYLabels = darkOffAxes(2, 4, 9, 118);
+    WINHOST_CHECKF("pixels: label margins clear", belowXLabels == 0 && leftOfYLabels == 0,
+                   "%d dark pixels below the x labels, %d left of the y labels", belowXLabels, leftOfYLabels);
 
     // With the host's properties: graph 1 blue and five pixels wide.
     host.looks = {{1, 0, 0, 1}, {0, 0, 1, 5}};
