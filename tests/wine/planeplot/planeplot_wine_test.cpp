@@ -221,6 +221,21 @@ void CheckCallbackArguments() {
                    "x from %.17g to %.17g", call.xMin, call.xMax);
 }
 
+// Rests the mouse at (100, 75), presses `button` there and moves to
+// (toX, 75) holding `flags`: the first step of a drag. It must sample the
+// function graph exactly once; that call is returned in `step`.
+bool FirstDragStep(const std::string& name, PlaneplotHandle h, int button, int flags, int toX, UpdateCall& step) {
+    host.updates.clear();
+    const bool moved = api.Planeplot_HandleMouseMove(h, 100, 75, 0) == 1 &&
+                       api.Planeplot_HandleMouseDown(h, 100, 75, button, 0) == 1 &&
+                       api.Planeplot_HandleMouseMove(h, toX, 75, flags) == 1;
+    WINHOST_CHECK((name + ": mouse messages").c_str(), moved);
+    const bool once = WINHOST_CHECKF((name + ": the step samples once").c_str(), host.updates.size() == 1,
+                                     "%u updates", unsigned(host.updates.size()));
+    if (once) step = host.updates[0];
+    return once;
+}
+
 // A drag seen by the host: each step samples the function graph again over
 // the new x range.
 void CheckPanDrag() {
@@ -232,15 +247,8 @@ void CheckPanDrag() {
 
     // Moving the mouse 10 pixels left drags the content left: the view moves
     // 10 pixels, 0.2 world units, to larger x.
-    host.updates.clear();
-    const bool moved = api.Planeplot_HandleMouseMove(h, 100, 75, 0) == 1 &&
-                       api.Planeplot_HandleMouseDown(h, 100, 75, 0, 0) == 1 &&
-                       api.Planeplot_HandleMouseMove(h, 90, 75, 0x08) == 1;
-    WINHOST_CHECK("pan: mouse messages", moved);
-    WINHOST_CHECKF("pan: the step samples once", host.updates.size() == 1, "%u updates",
-                   unsigned(host.updates.size()));
-    if (host.updates.size() != 1) return;
-    const UpdateCall step = host.updates[0];
+    UpdateCall step{};
+    if (!FirstDragStep("pan", h, 0, 0x08, 90, step)) return;
     Note("after the pan: count %d, x from %.17g to %.17g", step.count, step.xMin, step.xMax);
     WINHOST_CHECKF("pan: x range moved by 10 pixels",
                    step.count == 201 && Close(step.xMin, -half + 10 * 0.02, 1e-12) &&
@@ -266,15 +274,8 @@ void CheckZoomDrag() {
     const PlaneplotHandle h = scene.Handle();
 
     // Five pixels to the right are five steps in, about the window centre.
-    host.updates.clear();
-    const bool moved = api.Planeplot_HandleMouseMove(h, 100, 75, 0) == 1 &&
-                       api.Planeplot_HandleMouseDown(h, 100, 75, 2, 0) == 1 &&
-                       api.Planeplot_HandleMouseMove(h, 105, 75, 0x20) == 1;
-    WINHOST_CHECK("zoom: mouse messages", moved);
-    WINHOST_CHECKF("zoom: the step samples once", host.updates.size() == 1, "%u updates",
-                   unsigned(host.updates.size()));
-    if (host.updates.size() != 1) return;
-    const UpdateCall step = host.updates[0];
+    UpdateCall step{};
+    if (!FirstDragStep("zoom", h, 2, 0x20, 105, step)) return;
     const double span = 201 * 0.02 * std::pow(0.9900990099009901, 5);
     Note("after the zoom: count %d, x from %.17g to %.17g", step.count, step.xMin, step.xMax);
     WINHOST_CHECKF("zoom: span shrinks by 1.01^5 about the centre",
