@@ -50,7 +50,7 @@ function(spaceplot_embed_shaders target)
       endif()
       add_custom_command(OUTPUT ${cso}
                          COMMAND ${compile}
-                         DEPENDS ${source} ${dir}/Constants.hlsli ${compiler_target}
+                         DEPENDS ${source} ${dir}/Scene.hlsli ${compiler_target}
                          COMMENT "Compiling shader ${entry} (${stage}${suffix})"
                          VERBATIM)
       list(APPEND csos ${cso})

@@ -1,15 +1,14 @@
 // Space curves: transformed like surfaces, drawn unlit in the graph colour.
 
-#include "Constants.hlsli"
+#include "Scene.hlsli"
 
 void CurveVS(float4 position : POSITION,
              out float4 outPosition : SV_POSITION, out float4 outVertex : VERTEX,
              out float4 outColor : COLOR)
 {
-    float4 world = mul(position, Object);
-    float4 view = mul(world, Camera);
+    outVertex = mul(position, Object);  // world: the position's w takes part
+    float4 view = mul(outVertex, Camera);
     outPosition = mul(view, Projection);
-    outVertex = world;
     outColor = DiffuseColor;
 }
 

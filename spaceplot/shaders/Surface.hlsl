@@ -5,18 +5,17 @@
 // normalize, the two-sided term with abs: one of the compilers this is built
 // with has no rsqrt, sqrt or conditional operator. The maths is the same.
 
-#include "Constants.hlsli"
+#include "Scene.hlsli"
 
 void SurfaceVS(float4 position : POSITION, float4 normal : NORMAL,
                out float4 outPosition : SV_POSITION, out float4 outLight : LIGHT,
                out float4 outVertex : VERTEX, out float4 outNormal : NORMAL,
                out float4 outColor : COLOR)
 {
-    float4 world = mul(position, Object);
-    float4 view = mul(world, Camera);
+    outVertex = mul(position, Object);  // world: the position's w takes part
+    float4 view = mul(outVertex, Camera);
     outPosition = mul(view, Projection);
     outLight = LightPos;
-    outVertex = world;
     outNormal = normalize(mul(normal, Object));
     outColor = DiffuseColor;
 }

@@ -9,18 +9,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed (${rc})")
 endif()
 
-# The names listed after EXPORTS, one a line.
-file(STRINGS ${DEF} def_lines)
-set(expected "")
-set(in_exports FALSE)
-foreach(line IN LISTS def_lines)
-  string(STRIP "${line}" line)
-  if(line STREQUAL "EXPORTS")
-    set(in_exports TRUE)
-  elseif(in_exports AND line MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-    list(APPEND expected ${line})
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/DefFile.cmake)
+def_exports(${DEF} expected)
 
 # objdump's name pointer table: a header line, then "\t[  12] Name" lines.
 string(REPLACE ";" "," dump "${dump}")

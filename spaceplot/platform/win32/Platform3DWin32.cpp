@@ -42,9 +42,6 @@ public:
 
     Native* Get() const { return native_.Get(); }
 
-protected:
-    Native* native() const { return native_.Get(); }
-
 private:
     ComPtr<Native> native_;
 };
@@ -127,7 +124,7 @@ public:
 
     void GetDesc(Texture2DDesc* desc) override {
         D3D11_TEXTURE2D_DESC n{};
-        native()->GetDesc(&n);
+        Get()->GetDesc(&n);
         desc->width = n.Width;
         desc->height = n.Height;
         desc->mipLevels = n.MipLevels;
@@ -158,7 +155,7 @@ public:
             data = ToNative(*initialData);
         }
         ComPtr<ID3D11Buffer> created;
-        HRESULT hr = native()->CreateBuffer(&n, initialData ? &data : nullptr, &created);
+        HRESULT hr = Get()->CreateBuffer(&n, initialData ? &data : nullptr, &created);
         return Deliver<RealBuffer>(hr, std::move(created), buffer);
     }
 
@@ -170,7 +167,7 @@ public:
             data = ToNative(*initialData);
         }
         ComPtr<ID3D11Texture2D> created;
-        HRESULT hr = native()->CreateTexture2D(&n, initialData ? &data : nullptr, &created);
+        HRESULT hr = Get()->CreateTexture2D(&n, initialData ? &data : nullptr, &created);
         return Deliver<RealTexture2D>(hr, std::move(created), texture);
     }
 
@@ -182,7 +179,7 @@ public:
             return E_INVALIDARG;
         }
         ComPtr<ID3D11RenderTargetView> created;
-        HRESULT hr = native()->CreateRenderTargetView(NativeOf<RealTexture2D>(resource), nullptr, &created);
+        HRESULT hr = Get()->CreateRenderTargetView(NativeOf<RealTexture2D>(resource), nullptr, &created);
         return Deliver<RealRenderTargetView>(hr, std::move(created), view);
     }
 
@@ -196,7 +193,7 @@ public:
             n.Texture2D.MipSlice = desc->mipSlice;
         }
         ComPtr<ID3D11DepthStencilView> created;
-        HRESULT hr = native()->CreateDepthStencilView(NativeOf<RealTexture2D>(resource), desc ? &n : nullptr,
+        HRESULT hr = Get()->CreateDepthStencilView(NativeOf<RealTexture2D>(resource), desc ? &n : nullptr,
                                                      &created);
         return Deliver<RealDepthStencilView>(hr, std::move(created), view);
     }
@@ -207,7 +204,7 @@ public:
             return E_INVALIDARG;  // no class linkage exists on this side
         }
         ComPtr<ID3D11VertexShader> created;
-        HRESULT hr = native()->CreateVertexShader(bytecode, bytecodeLength, nullptr, &created);
+        HRESULT hr = Get()->CreateVertexShader(bytecode, bytecodeLength, nullptr, &created);
         return Deliver<RealVertexShader>(hr, std::move(created), shader);
     }
 
@@ -217,7 +214,7 @@ public:
             return E_INVALIDARG;
         }
         ComPtr<ID3D11PixelShader> created;
-        HRESULT hr = native()->CreatePixelShader(bytecode, bytecodeLength, nullptr, &created);
+        HRESULT hr = Get()->CreatePixelShader(bytecode, bytecodeLength, nullptr, &created);
         return Deliver<RealPixelShader>(hr, std::move(created), shader);
     }
 
@@ -238,7 +235,7 @@ public:
             n[i].InstanceDataStepRate = e.instanceDataStepRate;
         }
         ComPtr<ID3D11InputLayout> created;
-        HRESULT hr = native()->CreateInputLayout(n.data(), elementCount, bytecode, bytecodeLength, &created);
+        HRESULT hr = Get()->CreateInputLayout(n.data(), elementCount, bytecode, bytecodeLength, &created);
         return Deliver<RealInputLayout>(hr, std::move(created), layout);
     }
 
@@ -255,7 +252,7 @@ public:
         n.MultisampleEnable = desc.multisampleEnable;
         n.AntialiasedLineEnable = desc.antialiasedLineEnable;
         ComPtr<ID3D11RasterizerState> created;
-        HRESULT hr = native()->CreateRasterizerState(&n, &created);
+        HRESULT hr = Get()->CreateRasterizerState(&n, &created);
         return Deliver<RealRasterizerState>(hr, std::move(created), state);
     }
 };
@@ -268,18 +265,18 @@ public:
                             DepthStencilView* depthStencilView) override {
         std::array<ID3D11RenderTargetView*, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT> natives{};
         if (NativeArray<RealRenderTargetView>(viewCount, views, natives)) {
-            native()->OMSetRenderTargets(viewCount, views ? natives.data() : nullptr,
+            Get()->OMSetRenderTargets(viewCount, views ? natives.data() : nullptr,
                                         NativeOf<RealDepthStencilView>(depthStencilView));
         }
     }
 
     void ClearRenderTargetView(RenderTargetView* view, const float colorRGBA[4]) override {
-        native()->ClearRenderTargetView(NativeOf<RealRenderTargetView>(view), colorRGBA);
+        Get()->ClearRenderTargetView(NativeOf<RealRenderTargetView>(view), colorRGBA);
     }
 
     void ClearDepthStencilView(DepthStencilView* view, std::uint32_t clearFlags, float depth,
                                std::uint8_t stencil) override {
-        native()->ClearDepthStencilView(NativeOf<RealDepthStencilView>(view), clearFlags, depth, stencil);
+        Get()->ClearDepthStencilView(NativeOf<RealDepthStencilView>(view), clearFlags, depth, stencil);
     }
 
     void RSSetViewports(std::uint32_t viewportCount, const Viewport* viewports) override {
@@ -291,31 +288,31 @@ public:
             const Viewport& v = viewports[i];
             natives[i] = {v.topLeftX, v.topLeftY, v.width, v.height, v.minDepth, v.maxDepth};
         }
-        native()->RSSetViewports(viewportCount, viewports ? natives.data() : nullptr);
+        Get()->RSSetViewports(viewportCount, viewports ? natives.data() : nullptr);
     }
 
     void RSSetState(RasterizerState* state) override {
-        native()->RSSetState(NativeOf<RealRasterizerState>(state));
+        Get()->RSSetState(NativeOf<RealRasterizerState>(state));
     }
 
     // No class instances exist on this side: the shaders are bound without any.
     void VSSetShader(VertexShader* shader, ClassInstance* const*, std::uint32_t) override {
-        native()->VSSetShader(NativeOf<RealVertexShader>(shader), nullptr, 0);
+        Get()->VSSetShader(NativeOf<RealVertexShader>(shader), nullptr, 0);
     }
 
     void PSSetShader(PixelShader* shader, ClassInstance* const*, std::uint32_t) override {
-        native()->PSSetShader(NativeOf<RealPixelShader>(shader), nullptr, 0);
+        Get()->PSSetShader(NativeOf<RealPixelShader>(shader), nullptr, 0);
     }
 
     void VSSetConstantBuffers(std::uint32_t startSlot, std::uint32_t bufferCount, Buffer* const* buffers) override {
         std::array<ID3D11Buffer*, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> natives{};
         if (NativeArray<RealBuffer>(bufferCount, buffers, natives)) {
-            native()->VSSetConstantBuffers(startSlot, bufferCount, buffers ? natives.data() : nullptr);
+            Get()->VSSetConstantBuffers(startSlot, bufferCount, buffers ? natives.data() : nullptr);
         }
     }
 
     void IASetInputLayout(InputLayout* layout) override {
-        native()->IASetInputLayout(NativeOf<RealInputLayout>(layout));
+        Get()->IASetInputLayout(NativeOf<RealInputLayout>(layout));
     }
 
     void IASetVertexBuffers(std::uint32_t startSlot, std::uint32_t bufferCount, Buffer* const* buffers,
@@ -323,27 +320,27 @@ public:
         std::array<ID3D11Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> natives{};
         if (NativeArray<RealBuffer>(bufferCount, buffers, natives)) {
             // std::uint32_t and UINT are the same 32-bit unsigned type here.
-            native()->IASetVertexBuffers(startSlot, bufferCount, buffers ? natives.data() : nullptr,
+            Get()->IASetVertexBuffers(startSlot, bufferCount, buffers ? natives.data() : nullptr,
                                         reinterpret_cast<const UINT*>(strides),
                                         reinterpret_cast<const UINT*>(offsets));
         }
     }
 
     void IASetIndexBuffer(Buffer* buffer, Format format, std::uint32_t offset) override {
-        native()->IASetIndexBuffer(NativeOf<RealBuffer>(buffer), static_cast<DXGI_FORMAT>(format), offset);
+        Get()->IASetIndexBuffer(NativeOf<RealBuffer>(buffer), static_cast<DXGI_FORMAT>(format), offset);
     }
 
     void IASetPrimitiveTopology(PrimitiveTopology topology) override {
-        native()->IASetPrimitiveTopology(static_cast<D3D11_PRIMITIVE_TOPOLOGY>(topology));
+        Get()->IASetPrimitiveTopology(static_cast<D3D11_PRIMITIVE_TOPOLOGY>(topology));
     }
 
     void Draw(std::uint32_t vertexCount, std::uint32_t startVertexLocation) override {
-        native()->Draw(vertexCount, startVertexLocation);
+        Get()->Draw(vertexCount, startVertexLocation);
     }
 
     void DrawIndexed(std::uint32_t indexCount, std::uint32_t startIndexLocation,
                      std::int32_t baseVertexLocation) override {
-        native()->DrawIndexed(indexCount, startIndexLocation, baseVertexLocation);
+        Get()->DrawIndexed(indexCount, startIndexLocation, baseVertexLocation);
     }
 
     void UpdateSubresource(Buffer* resource, std::uint32_t subresource, const Box* box, const void* data,
@@ -352,11 +349,11 @@ public:
         if (box) {
             n = {box->left, box->top, box->front, box->right, box->bottom, box->back};
         }
-        native()->UpdateSubresource(NativeOf<RealBuffer>(resource), subresource, box ? &n : nullptr, data,
+        Get()->UpdateSubresource(NativeOf<RealBuffer>(resource), subresource, box ? &n : nullptr, data,
                                    rowPitch, depthPitch);
     }
 
-    void ClearState() override { native()->ClearState(); }
+    void ClearState() override { Get()->ClearState(); }
 };
 
 class RealSwapChain final : public Wrapped<RealSwapChain, SwapChain, IDXGISwapChain> {
@@ -365,7 +362,7 @@ public:
 
     HResult GetBuffer(std::uint32_t index, Texture2D** surface) override {
         ComPtr<ID3D11Texture2D> created;
-        HRESULT hr = native()->GetBuffer(index, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(created.GetAddressOf()));
+        HRESULT hr = Get()->GetBuffer(index, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(created.GetAddressOf()));
         return Deliver<RealTexture2D>(hr, std::move(created), surface);
     }
 
@@ -379,16 +376,16 @@ public:
         if (width == 0 || height == 0) {
             DXGI_SWAP_CHAIN_DESC desc{};
             RECT client{};
-            if (SUCCEEDED(native()->GetDesc(&desc)) && ::GetClientRect(desc.OutputWindow, &client)) {
+            if (SUCCEEDED(Get()->GetDesc(&desc)) && ::GetClientRect(desc.OutputWindow, &client)) {
                 if (width == 0 && client.right - client.left <= 0) width = kCollapsedSize;
                 if (height == 0 && client.bottom - client.top <= 0) height = kCollapsedSize;
             }
         }
-        return native()->ResizeBuffers(bufferCount, width, height, static_cast<DXGI_FORMAT>(newFormat), flags);
+        return Get()->ResizeBuffers(bufferCount, width, height, static_cast<DXGI_FORMAT>(newFormat), flags);
     }
 
     HResult Present(std::uint32_t syncInterval, std::uint32_t flags) override {
-        return native()->Present(syncInterval, flags);
+        return Get()->Present(syncInterval, flags);
     }
 };
 

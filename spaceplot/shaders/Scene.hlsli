@@ -1,7 +1,9 @@
-// Constant buffers shared by the surface and curve programs. The renderer
+// The constant buffers of the surface and curve programs. The renderer
 // writes every matrix row by row; with the default column-major packing
 // register k of a matrix is then row k of that stored matrix, so a matrix is
-// applied as mul(vector, matrix).
+// applied as mul(vector, matrix). (Each program writes the transformation out
+// itself: one of the compilers this is built with cannot call user-defined
+// functions.)
 
 cbuffer SceneConstantBuffer : register(b0)
 {
