@@ -191,9 +191,10 @@ void SPACEPLOT_CALL SurfaceUpdate(int index, double uMin, double uMax, double vM
 }
 
 // A square of side 2 * half in the plane z = depth centred at (cx, cy),
-// facing the default camera.
-GraphDef Square(double cx, double cy, double depth, double half, unsigned char r, unsigned char g, unsigned char b) {
-    return {kSurface, 5, 5, -half, half, -half, half, r, g, b, [=](double u, double v, double* p) {
+// facing the default camera, on a grid of n x n points.
+GraphDef Square(double cx, double cy, double depth, double half, unsigned char r, unsigned char g, unsigned char b,
+                int n = 5) {
+    return {kSurface, n, n, -half, half, -half, half, r, g, b, [=](double u, double v, double* p) {
                 p[0] = cx + u;
                 p[1] = cy + v;
                 p[2] = depth;
@@ -679,6 +680,25 @@ void CheckResize(winhost::Window& window) {
     window.Resize(kWidth, kHeight);
 }
 
+// A mesh of more vertices than 16-bit indices can address is drawn whole:
+// 300 x 300 points, the same square as a small grid would give.
+void CheckLargeMesh(winhost::Window& window) {
+    g_host = Host();
+    Drawer drawer(window.Handle());
+    if (!WINHOST_CHECK("large mesh: init", drawer.Initiated())) return;
+    const Capture shot = Drawn(window.Handle(), "large mesh: add 90,000 points",
+                               [&] { return drawer.Add(Square(0, 0, 0, 2, 0, 200, 100, 300)); });
+    const Rgb lit = Scaled(0, 200, 100, 20 / std::sqrt(401.0));
+    const Region face = Find(shot, lit, 6);
+    const double side = Project(View(), 2, 0, 0).x - Project(View(), -2, 0, 0).x;
+    WINHOST_CHECKF("large mesh: the whole square, centred",
+                   std::abs(face.Width() - side) <= 2 && std::abs(face.Height() - side) <= 2 &&
+                       std::abs(face.cx - kWidth / 2.0) <= 1 && std::abs(face.cy - kHeight / 2.0) <= 1 &&
+                       face.count >= 0.95 * side * side,
+                   "%d pixels, %d x %d at (%.1f, %.1f), expected %.1f square", face.count, face.Width(),
+                   face.Height(), face.cx, face.cy, side);
+}
+
 // A window collapsed to no width or no height is no failure: every call
 // succeeds, and the next real size draws the full frame again.
 void CheckCollapsedWindow(winhost::Window& window) {
@@ -799,6 +819,7 @@ int main() {
     CheckCurve(window);
     CheckDepth(window);
     CheckResize(window);
+    CheckLargeMesh(window);
     CheckCollapsedWindow(window);
     CheckReinit(window);
     SaveReference(window);
