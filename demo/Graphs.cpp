@@ -28,10 +28,10 @@ const std::vector<PlaneGraph>& PlaneCatalogue() {
 
 const std::vector<SpaceGraph>& SpaceCatalogue() {
     static const std::vector<SpaceGraph> graphs = {
-        {"sin(r)/r", SpaceGraph::Function, 64, 180, 64, 180, 70, 130, 230},
+        {"sin(r)/r on a disc", SpaceGraph::Function, 64, 180, 64, 180, 70, 130, 230},
         {"helix", SpaceGraph::Curve, 400, 1600, 0, 0, 220, 40, 140},
         {"torus", SpaceGraph::Surface, 48, 120, 24, 60, 245, 175, 40},
-        {"sqrt(xy), undefined where xy < 0", SpaceGraph::Function, 40, 120, 40, 120, 60, 180, 90},
+        {"sqrt(xy) beyond the disc", SpaceGraph::Function, 64, 180, 64, 180, 60, 180, 90},
     };
     return graphs;
 }
@@ -86,13 +86,15 @@ void SampleSpaceFunction(int id, double phase, double xMin, double xMax, double 
         for (int c = 0; c < xCount; ++c) {
             const double x = xMin + c * (xMax - xMin) / xCount;
             double z = kNaN;
+            const double d = std::sqrt(x * x + y * y);
             if (id == Ripple) {
-                const double d = std::sqrt(x * x + y * y);
-                z = 4 * std::cos(phase) * (d == 0 ? 1.0 : std::sin(d) / d);
+                // A round surface: undefined outside the disc of radius 10.
+                if (d <= kSurfaceRange) z = 4 * std::cos(phase) * (d == 0 ? 1.0 : std::sin(d) / d);
             } else if (id == Saddle) {
-                // Undefined in the two quadrants where x * y is negative.
+                // Fills two of the corners the disc leaves: undefined inside
+                // it and wherever x * y is negative.
                 const double xy = x * y;
-                z = xy < 0 ? kNaN : -6 + 0.4 * std::sqrt(xy);
+                if (d > kSurfaceRange && xy >= 0) z = -1.5 + 0.5 * std::sqrt(xy);
             }
             values[r * xCount + c] = z;
         }
