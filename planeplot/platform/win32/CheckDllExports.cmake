@@ -16,18 +16,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed: ${err}")
 endif()
 
-# Expected names: every line after EXPORTS, up to a blank line or the end.
-file(STRINGS ${DEF} def_lines)
-set(expected)
-set(in_exports FALSE)
-foreach(line IN LISTS def_lines)
-  string(STRIP "${line}" line)
-  if(line STREQUAL "EXPORTS")
-    set(in_exports TRUE)
-  elseif(in_exports AND NOT line STREQUAL "" AND NOT line MATCHES "^;")
-    list(APPEND expected "${line}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/DefExports.cmake)
+read_def_exports(${DEF} library expected)
 list(SORT expected)
 
 # Published names: the rows of the name pointer table.
