@@ -70,10 +70,11 @@ auto NativeOf(Interface* object) {
 
 // Hands a new platform object to the caller as a wrapper, or nothing if the
 // call failed. The wrapper is allocated before the output is written, so an
-// allocation failure leaves the output untouched and releases the object.
+// allocation failure leaves the output untouched and releases the object. A
+// null output asks for nothing, as with Direct3D itself.
 template <class Real, class Interface, class Native>
 HResult Deliver(HRESULT hr, ComPtr<Native> native, Interface** out) {
-    if (FAILED(hr)) {
+    if (FAILED(hr) || !out) {
         return hr;
     }
     if (!native) {
@@ -87,6 +88,7 @@ HResult Deliver(HRESULT hr, ComPtr<Native> native, Interface** out) {
 // Converts an array of our objects into the platform's, for the binding calls
 // whose slot counts Direct3D 11 bounds. A count beyond the bound is invalid
 // for Direct3D as well; such a call is dropped rather than read past `items`.
+// A null array stands for as many nulls (the slots are unbound).
 template <class Real, class Interface, class Native, std::size_t N>
 bool NativeArray(std::uint32_t count, Interface* const* items, std::array<Native*, N>& natives) {
     if (count > N) {
@@ -117,7 +119,7 @@ D3D11_TEXTURE2D_DESC ToNative(const Texture2DDesc& d) {
     return n;
 }
 
-// The texture wraps a resource of its own kind, so GetDesc is its only call.
+// Textures also answer GetDesc (the back buffer's size).
 class RealTexture2D final : public Wrapped<RealTexture2D, Texture2D, ID3D11Texture2D> {
 public:
     using Wrapped::Wrapped;
@@ -265,7 +267,7 @@ public:
                             DepthStencilView* depthStencilView) override {
         std::array<ID3D11RenderTargetView*, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT> natives{};
         if (NativeArray<RealRenderTargetView>(viewCount, views, natives)) {
-            Get()->OMSetRenderTargets(viewCount, views ? natives.data() : nullptr,
+            Get()->OMSetRenderTargets(viewCount, natives.data(),
                                         NativeOf<RealDepthStencilView>(depthStencilView));
         }
     }
@@ -284,11 +286,11 @@ public:
         if (viewportCount > natives.size()) {
             return;  // beyond the pipeline's slots: invalid for Direct3D too
         }
-        for (std::uint32_t i = 0; i < viewportCount && viewports; ++i) {
+        for (std::uint32_t i = 0; viewports && i < viewportCount; ++i) {
             const Viewport& v = viewports[i];
             natives[i] = {v.topLeftX, v.topLeftY, v.width, v.height, v.minDepth, v.maxDepth};
         }
-        Get()->RSSetViewports(viewportCount, viewports ? natives.data() : nullptr);
+        Get()->RSSetViewports(viewportCount, natives.data());
     }
 
     void RSSetState(RasterizerState* state) override {
@@ -307,7 +309,7 @@ public:
     void VSSetConstantBuffers(std::uint32_t startSlot, std::uint32_t bufferCount, Buffer* const* buffers) override {
         std::array<ID3D11Buffer*, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> natives{};
         if (NativeArray<RealBuffer>(bufferCount, buffers, natives)) {
-            Get()->VSSetConstantBuffers(startSlot, bufferCount, buffers ? natives.data() : nullptr);
+            Get()->VSSetConstantBuffers(startSlot, bufferCount, natives.data());
         }
     }
 
@@ -320,7 +322,7 @@ public:
         std::array<ID3D11Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> natives{};
         if (NativeArray<RealBuffer>(bufferCount, buffers, natives)) {
             // std::uint32_t and UINT are the same 32-bit unsigned type here.
-            Get()->IASetVertexBuffers(startSlot, bufferCount, buffers ? natives.data() : nullptr,
+            Get()->IASetVertexBuffers(startSlot, bufferCount, natives.data(),
                                         reinterpret_cast<const UINT*>(strides),
                                         reinterpret_cast<const UINT*>(offsets));
         }
