@@ -399,6 +399,13 @@ int App::RunStress(int cycles) {
     return Results().failures ? 1 : 0;
 }
 
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* e) {
+    std::fprintf(stderr, "demo: FAILED: crashed with exception 0x%08lx at %p\n", e->ExceptionRecord->ExceptionCode,
+                 e->ExceptionRecord->ExceptionAddress);
+    std::fflush(stderr);
+    ExitProcess(3);
+}
+
 bool Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -428,6 +435,9 @@ int main(int argc, char** argv) {
         std::fputs(demo::kUsage, stderr);
         return 2;
     }
+    // A scripted run reports a crash and ends, rather than wait for a debugger.
+    if (!options.screenshots.empty() || options.stressCycles > 0)
+        SetUnhandledExceptionFilter(demo::ReportCrash);
     demo::App app;
     demo::theApp = &app;
     if (!app.Create(GetModuleHandleW(nullptr), options)) {
