@@ -17,43 +17,42 @@ bool Resolve(HMODULE module, const char* name, Fn& out, std::string& missing) {
     return true;
 }
 
-template <class Api>
-void Finish(Library<Api>& library, HMODULE module, const char* dll, const std::string& missing) {
+// Opens the DLL, resolves every export through `resolveAll`, and keeps the
+// module only when none is missing.
+template <class Api, class ResolveAll>
+void Open(Library<Api>& library, const wchar_t* file, const char* name, ResolveAll resolveAll) {
+    HMODULE module = LoadLibraryW(file);
+    if (!module) {
+        library.error = std::string("cannot load ") + name + " (error " + std::to_string(GetLastError()) + ")";
+        return;
+    }
+    std::string missing;
+    resolveAll(module, missing);
     if (!missing.empty()) {
         FreeLibrary(module);
         library.api = Api{};
-        library.error = std::string(dll) + " lacks the exports " + missing;
+        library.error = std::string(name) + " lacks the exports " + missing;
         return;
     }
     library.module = module;
 }
 
-HMODULE Open(const wchar_t* dll, const char* name, std::string& error) {
-    HMODULE module = LoadLibraryW(dll);
-    if (!module) error = std::string("cannot load ") + name + " (error " + std::to_string(GetLastError()) + ")";
-    return module;
-}
-
 }  // namespace
 
 void Load(Library<PlaneplotApi>& library) {
-    HMODULE module = Open(L"Planeplot.dll", "Planeplot.dll", library.error);
-    if (!module) return;
-    std::string missing;
+    Open(library, L"Planeplot.dll", "Planeplot.dll", [&](HMODULE module, std::string& missing) {
 #define DEMO_RESOLVE(name) Resolve(module, "Planeplot_" #name, library.api.name, missing);
-    DEMO_PLANEPLOT_EXPORTS(DEMO_RESOLVE)
+        DEMO_PLANEPLOT_EXPORTS(DEMO_RESOLVE)
 #undef DEMO_RESOLVE
-    Finish(library, module, "Planeplot.dll", missing);
+    });
 }
 
 void Load(Library<SpaceplotApi>& library) {
-    HMODULE module = Open(L"Spaceplot.dll", "Spaceplot.dll", library.error);
-    if (!module) return;
-    std::string missing;
+    Open(library, L"Spaceplot.dll", "Spaceplot.dll", [&](HMODULE module, std::string& missing) {
 #define DEMO_RESOLVE(name) Resolve(module, "Spaceplot_" #name, library.api.name, missing);
-    DEMO_SPACEPLOT_EXPORTS(DEMO_RESOLVE)
+        DEMO_SPACEPLOT_EXPORTS(DEMO_RESOLVE)
 #undef DEMO_RESOLVE
-    Finish(library, module, "Spaceplot.dll", missing);
+    });
 }
 
 }  // namespace demo
