@@ -114,6 +114,8 @@ bool App::Create(HINSTANCE instance, const Options& options) {
     space_.SetScene(scene_);
     SizeForScene();
     ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    SetFocus(hwnd_);  // the keys work before the first click
     UpdateWindow(hwnd_);
     plane_.Init();
     space_.Init();
