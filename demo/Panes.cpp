@@ -310,6 +310,7 @@ std::string PlanePane::Status() const {
 
 void PLANEPLOT_CALL PlanePane::OnUpdateGraph(int index, double xMin, double xMax, double* values, int count) {
     if (!thePlane || !values || count <= 0) return;
+    thePlane->lastSampling_ = {xMin, xMax, count};
     if (InRange(thePlane->graphs_, index))
         SamplePlaneFunction(thePlane->graphs_[index], thePlane->phase_, xMin, xMax, values, count);
     else

@@ -141,6 +141,13 @@ public:
     void ToggleZoomToMouse();
     // Library's graph count, or -1 when it cannot be read.
     int LibraryGraphCount() const;
+    // The x range and sample count of the latest function refresh: what the
+    // view showed when the library last asked.
+    struct Sampling {
+        double xMin = 0, xMax = 0;
+        int count = 0;
+    };
+    Sampling LastSampling() const { return lastSampling_; }
 
     // Host callbacks: the library calls them with an index into graphs_.
     static void PLANEPLOT_CALL OnUpdateGraph(int index, double xMin, double xMax, double* values, int count);
@@ -152,6 +159,7 @@ public:
 private:
     bool AddToDrawer(int id);
     bool EmptyResizeMayFail(int, int) const override { return false; }
+    Sampling lastSampling_;
 };
 
 class SpacePane final : public DrawerPane<SpaceplotApi> {

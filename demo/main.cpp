@@ -5,6 +5,7 @@
 
 #include <psapi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -267,10 +268,27 @@ int App::RunScreenshots(const Options& options) {
     Save(plane_.Window(), dir, "planeplot.png");
     Save(space_.Window(), dir, "spaceplot.png");
     if (options.drag) {
+        // The 2D steps are checked through what the library then asks for:
+        // the x range of the function samples.
+        const PlanePane::Sampling start = plane_.LastSampling();
         Drag(plane_, false, 0.3, 0.5, 90, 40, 6);  // the drawing follows the pointer right and down
         Save(plane_.Window(), dir, "planeplot-pan.png");
+        const PlanePane::Sampling panned = plane_.LastSampling();
+        const double pixel = (start.xMax - start.xMin) / start.count;
+        const double shift = (start.xMin - panned.xMin) / pixel;
+        Check(start.count > 0 && shift > 89.5 && shift < 90.5,
+              "a pan 90 pixels to the right shows the plane 90 pixels further left (moved " +
+                  std::to_string(shift) + ")");
         Drag(plane_, true, 0.5, 0.5, 0, -60, 6);  // upwards zooms in
         Save(plane_.Window(), dir, "planeplot-zoom.png");
+        const PlanePane::Sampling zoomed = plane_.LastSampling();
+        // 60 pixels up are 60 steps of 1/1.01 about the window's centre.
+        const double ratio = (zoomed.xMax - zoomed.xMin) / (panned.xMax - panned.xMin);
+        const double expected = std::pow(0.9900990099009901, 60);
+        const double centreShift = ((zoomed.xMin + zoomed.xMax) - (panned.xMin + panned.xMax)) / 2 / pixel;
+        Check(ratio > expected * 0.999 && ratio < expected * 1.001 && std::fabs(centreShift) < 1,
+              "a zoom 60 pixels up narrows the x range to 1.01^-60 about the centre (ratio " +
+                  std::to_string(ratio) + ", centre moved " + std::to_string(centreShift) + " pixels)");
         Drag(space_, false, 0.5, 0.5, 60, 30, 6);  // turns the scene and looks down on it
         Save(space_.Window(), dir, "spaceplot-rotate.png");
         Drag(space_, true, 0.5, 0.5, 0, -60, 6);  // upwards narrows the field of view
