@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev
       g++-mingw-w64-i686 mingw-w64-i686-dev
       wine wine32:i386 wine64 xvfb xauth libgl1-mesa-dri:i386 libglx-mesa0:i386
-      fonts-crosextra-carlito fonts-wine imagemagick)
+      fonts-crosextra-carlito fonts-wine imagemagick
+      clang lld)
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
 

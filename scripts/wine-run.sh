@@ -12,7 +12,8 @@ repo=$(dirname "$here")
 export WINEPREFIX=${PLOT_WINEPREFIX:-$repo/build/wineprefix}
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml="}
+# No installer dialogs, and no debugger waiting for a person after a crash.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml=;winedbg.exe=d"}
 
 need_display=0
 if [ "${1:-}" = "--display" ]; then need_display=1; shift; fi
