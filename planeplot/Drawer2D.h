@@ -25,6 +25,9 @@ public:
     void Init(Platform2D::WindowHandle window);
     void Deinit();
     bool IsInitiated() const { return initiated; }
+    // Set by the export boundary while an export runs (host callbacks included).
+    bool InsideExport() const { return insideExport; }
+    void SetInsideExport(bool value) { insideExport = value; }
 
     void SetUpdateGraphCallback(UpdateGraphCallback callback);
     void SetUpdateParametricGraphCallback(UpdateParametricGraphCallback callback);
@@ -101,6 +104,7 @@ private:
     DragMode dragMode = DragNone;
     bool proportionalZoom = true;
     bool zoomToMouse = false;
+    bool insideExport = false;
 };
 
 // Default colour of graph i without a properties callback: with n = i + 1,

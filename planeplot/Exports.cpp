@@ -10,13 +10,32 @@ using QelGraphDrawer::Drawer2D;
 
 namespace {
 
+// Marks the drawer as inside an export for as long as one runs.
+class ExportScope {
+public:
+    explicit ExportScope(Drawer2D& drawer) : drawer(drawer) { drawer.SetInsideExport(true); }
+    ~ExportScope() { drawer.SetInsideExport(false); }
+    ExportScope(const ExportScope&) = delete;
+    ExportScope& operator=(const ExportScope&) = delete;
+
+private:
+    Drawer2D& drawer;
+};
+
 template <class Body>
 int Boundary(PlaneplotHandle handle, Body&& body) {
     if (!handle) {
         return 0;
     }
+    Drawer2D& drawer = *static_cast<Drawer2D*>(handle);
+    // A host callback that calls back into the drawer that called it could
+    // delete the record or free the very buffer it is filling: refused.
+    if (drawer.InsideExport()) {
+        return 0;
+    }
     try {
-        body(*static_cast<Drawer2D*>(handle));
+        const ExportScope scope(drawer);
+        body(drawer);
         return 1;
     } catch (...) {
         // The runtime exception, std::bad_alloc and anything else alike: the
@@ -46,7 +65,12 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Create(PlaneplotHandle* handle) {
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Destroy(PlaneplotHandle handle) {
-    return Boundary(handle, [](Drawer2D& drawer) { std::unique_ptr<Drawer2D> owned(&drawer); });
+    if (!handle || static_cast<Drawer2D*>(handle)->InsideExport()) {
+        return 0;
+    }
+    // Deinit cannot fail on an initiated drawer; the destructor runs it.
+    std::unique_ptr<Drawer2D>(static_cast<Drawer2D*>(handle)).reset();
+    return 1;
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Init(PlaneplotHandle handle, void* window) {
@@ -58,12 +82,12 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Deinit(PlaneplotHandle handle) {
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetInitiated(PlaneplotHandle handle, int* initiated) {
-    return Boundary(handle, [&](Drawer2D& d) {
-        if (!initiated) {
-            throw QelGraphDrawer::PlaneplotRuntimeException("Invalid output pointer!");
-        }
-        *initiated = d.IsInitiated() ? 1 : 0;
-    });
+    // A plain read: safe even from inside a callback.
+    if (!handle || !initiated) {
+        return 0;
+    }
+    *initiated = static_cast<Drawer2D*>(handle)->IsInitiated() ? 1 : 0;
+    return 1;
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleResize(PlaneplotHandle handle) {

@@ -212,5 +212,34 @@ TEST_F(BadInput, FailedTextLayoutsMeasureNothingAndDrawNothing) {
     EXPECT_EQ(1, fake.Count("EndDraw"));
 }
 
+
+TEST_F(BadInput, CallbacksCannotReenterTheDrawer) {
+    Init();
+    RegisterAllCallbacks();
+    ASSERT_EQ(1, Planeplot_AddGraph(handle));
+    std::vector<int> results;
+    host.function = [&](int, double) {
+        if (results.empty()) {
+            int initiated = 0;
+            int count = 0;
+            results = {Planeplot_DeleteGraph(handle, 0),  Planeplot_Deinit(handle),
+                       Planeplot_AddGraph(handle),        Planeplot_UpdateGraphCaches(handle),
+                       Planeplot_GraphCount(handle, &count), Planeplot_SetUpdateGraphCallback(handle, nullptr),
+                       Planeplot_Destroy(handle),         Planeplot_GetInitiated(handle, &initiated),
+                       initiated};
+        }
+        return 1.0;
+    };
+    // The refresh that called back goes on and fills the whole cache.
+    ASSERT_EQ(1, Planeplot_UpdateGraphCache(handle, 0));
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 1}));
+    ASSERT_EQ(1, D().GraphCount());
+    const auto& graph = dynamic_cast<const FunctionGraph&>(*D().Graphs()[0]);
+    EXPECT_EQ(1.0, graph.Data()[800]);
+    int count = 0;
+    EXPECT_EQ(1, Planeplot_GraphCount(handle, &count)) << "outside the callback the drawer answers again";
+    EXPECT_EQ(1, count);
+}
+
 }  // namespace
 }  // namespace QelGraphDrawer::Testing
