@@ -138,6 +138,23 @@ TEST_F(FrameTest, EveryVisibleChangeDrawsOneFrame) {
     }
 }
 
+// Only the flag decides: a record that still holds buffers but has no mesh is not drawn.
+TEST_F(FrameTest, RecordWithoutMeshIsSkippedEvenWithBuffers) {
+    ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
+    ASSERT_EQ(Spaceplot_AddParametricGraph(handle), 1);
+    ASSERT_TRUE(graph(0).vertexBuffer && graph(0).indexBuffer);
+    graph(0).hasMesh = false;
+    state->calls.clear();
+    ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
+    std::vector<std::string> drawn;
+    for (const std::string& text : state->CallTexts()) {
+        if (text.rfind("IASetVertexBuffers", 0) == 0 || text.rfind("DrawIndexed", 0) == 0) drawn.push_back(text);
+    }
+    ASSERT_EQ(drawn.size(), 3u);  // the background's buffer, then the curve alone
+    EXPECT_NE(drawn[1].find(Label(graph(1).vertexBuffer.Get())), std::string::npos);
+    EXPECT_EQ(drawn[2], "DrawIndexed(" + std::to_string(graph(1).indexCount) + ", 0, 0)");
+}
+
 TEST_F(FrameTest, FailedPresentIsNotAFailure) {
     const auto before = Presents();
     state->FailCall("Present", 0);
