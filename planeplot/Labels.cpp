@@ -22,6 +22,12 @@ std::u16string FormatLabel(double v) {
     if (written > 0) {
         const int length = written < static_cast<int>(sizeof buffer) ? written : static_cast<int>(sizeof buffer) - 1;
         text.assign(buffer, buffer + length);
+        // mingw's formatter drops the width when it trims zeros off an integer
+        // part ("1000" for 1000); the left-justified width of six is made good here.
+        constexpr std::size_t kMinWidth = 6;
+        if (text.size() < kMinWidth) {
+            text.append(kMinWidth - text.size(), u' ');
+        }
     }
     return text;
 }

@@ -188,7 +188,8 @@ TEST_F(Frame, LabelTextIsPercentMinusSixG) {
     const Row rows[] = {{0.0, u"0     "},         {0.5, u"0.5   "},      {1000000.0, u"1e+06 "},
                         {-3 * 0.1, u"-0.3  "},      {-8.0, u"-8    "},     {123456789.0, u"1.23457e+08"},
                         {1e-5, u"1e-05 "},          {0.1 * 3, u"0.3   "},  {kNaN, u"nan   "},
-                        {-kInf, u"-inf  "}};
+                        {-kInf, u"-inf  "},         {1000.0, u"1000  "},   {-2000.0, u"-2000 "},
+                        {20000.0, u"20000 "}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.v);
         EXPECT_EQ(std::u16string(row.text), FormatLabel(row.v));
