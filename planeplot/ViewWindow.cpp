@@ -146,16 +146,32 @@ void ViewWindow::ClampToLimits(bool proportional) {
     if (!changed || !proportional) {
         return;
     }
+    // The recomputed pair is centred on the old centre, which may lie far
+    // outside the world; left there, a later clamp of its other end would turn
+    // the view inside out (a negative scale). It is slid back inside instead:
+    // its span, that of the shorter side at the common scale, always fits.
+    auto slideInside = [](double& low, double& high) {
+        if (high > kWorldLimit) {
+            low -= high - kWorldLimit;
+            high = kWorldLimit;
+        }
+        if (low < -kWorldLimit) {
+            high += -kWorldLimit - low;
+            low = -kWorldLimit;
+        }
+    };
     if (width > height) {
         const double s = (xMax - xMin) / width;
         scaleX = scaleY = s;
         yMax = cy + height * s * 0.5;
         yMin = cy - height * s * 0.5;
+        slideInside(yMin, yMax);
     } else {
         const double s = (yMax - yMin) / height;
         scaleX = scaleY = s;
         xMin = cx - width * s * 0.5;
         xMax = cx + width * s * 0.5;
+        slideInside(xMin, xMax);
     }
 }
 

@@ -321,6 +321,38 @@ TEST_F(Drag, SetProportionalZoomMakesTheViewProportionalAndRedraws) {
     EXPECT_TRUE(fake.log.empty()) << "zoom-to-mouse neither refreshes nor draws";
 }
 
+using WorldLimit = PlaneplotTest;
+
+TEST_F(WorldLimit, AViewPushedAgainstItStaysInsideAndUpright) {
+    // A tall window zoomed out about its top-left corner reaches the limit
+    // first in y; the x range recomputed around the old centre must not drift
+    // out of the world, or widening the window would turn the view inside out.
+    Init(400, 800);
+    ASSERT_EQ(1, Planeplot_SetZoomToMouse(handle, 1));
+    ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 0, 0, 0));
+    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, 2, 0));
+    auto expectSound = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const ViewWindow& v = View();
+        EXPECT_LT(v.xMin, v.xMax);
+        EXPECT_LT(v.yMin, v.yMax);
+        EXPECT_GE(v.xMin, -1e6);
+        EXPECT_LE(v.xMax, 1e6);
+        EXPECT_GE(v.yMin, -1e6);
+        EXPECT_LE(v.yMax, 1e6);
+        EXPECT_GT(v.scaleX, 0.0);
+        EXPECT_EQ(v.scaleX, v.scaleY);
+    };
+    for (int step = 1; step <= 40; ++step) {
+        ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, -50 * step, 0, 0x20));
+        expectSound("zooming out");
+    }
+    EXPECT_EQ(-1e6, View().yMin) << "the limit was reached";
+    fake.SetClient(kWindow, Platform2D::Rect{0, 0, 1600, 800});
+    ASSERT_EQ(1, Planeplot_HandleResize(handle));
+    expectSound("widened");
+}
+
 TEST_F(Drag, ResizeResizesEveryCacheThenRefreshesAllThenDraws) {
     host.size = [](int) { return 50; };
     fake.SetClient(kWindow, Platform2D::Rect{0, 0, 640, 480});
