@@ -8,6 +8,23 @@ namespace QelGraphDrawer {
 
 namespace {
 
+// Slides a pair of bounds back within the world limit, keeping its span: the
+// upper end first, then the lower. Tells whether anything moved.
+bool SlideInside(double& low, double& high) {
+    bool moved = false;
+    if (high > ViewWindow::kWorldLimit) {
+        low -= high - ViewWindow::kWorldLimit;
+        high = ViewWindow::kWorldLimit;
+        moved = true;
+    }
+    if (low < -ViewWindow::kWorldLimit) {
+        high += -ViewWindow::kWorldLimit - low;
+        low = -ViewWindow::kWorldLimit;
+        moved = true;
+    }
+    return moved;
+}
+
 // Beyond 2^52 neighbouring tick indices are no longer distinct doubles.
 constexpr double kMaxTickIndex = 4503599627370496.0;
 
@@ -150,28 +167,18 @@ void ViewWindow::ClampToLimits(bool proportional) {
     // outside the world; left there, a later clamp of its other end would turn
     // the view inside out (a negative scale). It is slid back inside instead:
     // its span, that of the shorter side at the common scale, always fits.
-    auto slideInside = [](double& low, double& high) {
-        if (high > kWorldLimit) {
-            low -= high - kWorldLimit;
-            high = kWorldLimit;
-        }
-        if (low < -kWorldLimit) {
-            high += -kWorldLimit - low;
-            low = -kWorldLimit;
-        }
-    };
     if (width > height) {
         const double s = (xMax - xMin) / width;
         scaleX = scaleY = s;
         yMax = cy + height * s * 0.5;
         yMin = cy - height * s * 0.5;
-        slideInside(yMin, yMax);
+        SlideInside(yMin, yMax);
     } else {
         const double s = (yMax - yMin) / height;
         scaleX = scaleY = s;
         xMin = cx - width * s * 0.5;
         xMax = cx + width * s * 0.5;
-        slideInside(xMin, xMax);
+        SlideInside(xMin, xMax);
     }
 }
 
@@ -182,27 +189,9 @@ void ViewWindow::Pan(std::int64_t dx, std::int64_t dy, bool proportional) {
     xMax += ox;
     yMax += oy;
     yMin += oy;
-    bool moved = false;
-    if (xMax > kWorldLimit) {
-        xMin -= xMax - kWorldLimit;
-        xMax = kWorldLimit;
-        moved = true;
-    }
-    if (xMin < -kWorldLimit) {
-        xMax += -kWorldLimit - xMin;
-        xMin = -kWorldLimit;
-        moved = true;
-    }
-    if (yMax > kWorldLimit) {
-        yMin -= yMax - kWorldLimit;
-        yMax = kWorldLimit;
-        moved = true;
-    }
-    if (yMin < -kWorldLimit) {
-        yMax += -kWorldLimit - yMin;
-        yMin = -kWorldLimit;
-        moved = true;
-    }
+    const bool movedX = SlideInside(xMin, xMax);
+    const bool movedY = SlideInside(yMin, yMax);
+    const bool moved = movedX || movedY;
     if (moved) {
         ClampToLimits(proportional);
     }
