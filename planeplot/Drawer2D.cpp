@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
+#include "common/PointerStep.h"
 #include "planeplot/Exceptions.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
 namespace {
 
 [[noreturn]] void Fail(const char* message) { throw PlaneplotRuntimeException(message); }
 
-constexpr std::int32_t kPanButton = 0;
-constexpr std::int32_t kZoomButton = 2;
-constexpr std::int32_t kPanHeld = 0x08;
-constexpr std::int32_t kZoomHeld = 0x20;
-constexpr std::int32_t kZoomReleased = 0x02;
 
 }  // namespace
 
@@ -44,7 +40,6 @@ void Drawer2D::Init(Platform2D::WindowHandle window) {
     newSurface->Init(window);
     viewWindow = std::move(view);
     surface = std::move(newSurface);
-    graphs.clear();
     initiated = true;
 }
 
@@ -58,9 +53,6 @@ void Drawer2D::Deinit() {
             surface->Deinit();
         }
         surface.reset();
-    }
-    for (auto& graph : graphs) {
-        graph.reset();
     }
     graphs.clear();
     initiated = false;
@@ -102,8 +94,8 @@ void Drawer2D::HandleResize() {
     viewWindow->Resize(proportionalZoom);
     surface->HandleResize();
     if (!graphs.empty()) {
-        for (auto& graph : graphs) {
-            graph->SetCacheSize(viewWindow->width);
+        for (Graph& graph : graphs) {
+            std::visit([this](auto& record) { record.SetCacheSize(viewWindow->width); }, graph);
         }
         UpdateGraphCaches();
     }
@@ -114,15 +106,15 @@ void Drawer2D::HandleMouseDown(std::int32_t x, std::int32_t y, std::int32_t butt
     if (!initiated) {
         Fail("Internal error: Cannot handle mouse move, not initiated!");
     }
-    if (button == kZoomButton) {
+    if (button == PLANEPLOT_BUTTON_ZOOM) {
         zoomStartX = x;
         zoomStartY = y;
     }
-    if (dragMode == DragNone) {
-        if (button == kPanButton) {
-            dragMode = DragPan;
-        } else if (button == kZoomButton) {
-            dragMode = DragZoom;
+    if (dragMode == DragMode::None) {
+        if (button == PLANEPLOT_BUTTON_PAN) {
+            dragMode = DragMode::Pan;
+        } else if (button == PLANEPLOT_BUTTON_ZOOM) {
+            dragMode = DragMode::Zoom;
         }
     }
 }
@@ -131,19 +123,21 @@ void Drawer2D::HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t flag
     if (!initiated) {
         Fail("Internal error: Cannot handle mouse move, not initiated!");
     }
-    // Differences of two 32-bit positions need 33 bits.
-    const std::int64_t dx = static_cast<std::int64_t>(lastMouseX) - x;
-    const std::int64_t dy = static_cast<std::int64_t>(y) - lastMouseY;
-    if (dragMode == DragPan) {
-        if (flags & kPanHeld) {
+    // The view moves against the pointer horizontally and with it vertically,
+    // since world y grows upwards and screen y downwards.
+    const PointerStep step = StepBetween(lastMouseX, lastMouseY, x, y);
+    const std::int64_t dx = -step.dx;
+    const std::int64_t dy = step.dy;
+    if (dragMode == DragMode::Pan) {
+        if (flags & PLANEPLOT_HELD_PAN) {
             viewWindow->Pan(dx, dy, proportionalZoom);
             UpdateFunctionGraphCaches();
             Render();
         } else {
-            dragMode = DragNone;
+            dragMode = DragMode::None;
         }
-    } else if (dragMode == DragZoom) {
-        if (flags & kZoomHeld) {
+    } else if (dragMode == DragMode::Zoom) {
+        if (flags & PLANEPLOT_HELD_ZOOM) {
             double ax = (viewWindow->width - 1) * 0.5;
             double ay = (viewWindow->height - 1) * 0.5;
             if (zoomToMouse) {
@@ -154,7 +148,7 @@ void Drawer2D::HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t flag
             UpdateFunctionGraphCaches();
             Render();
         } else {
-            dragMode = DragNone;
+            dragMode = DragMode::None;
         }
     }
     lastMouseX = x;
@@ -165,8 +159,8 @@ void Drawer2D::HandleMouseUp(std::int32_t button) {
     if (!initiated) {
         Fail("Internal error: Cannot handle mouse move, not initiated!");
     }
-    if (dragMode == DragZoom && (button & kZoomReleased)) {
-        dragMode = DragNone;
+    if (dragMode == DragMode::Zoom && (button & PLANEPLOT_RELEASE_ZOOM)) {
+        dragMode = DragMode::None;
     }
 }
 
@@ -203,24 +197,24 @@ bool Drawer2D::GetZoomToMouse() const {
     return zoomToMouse;
 }
 
-template <class Graph>
-std::unique_ptr<BaseGraph> Drawer2D::NewGraph() const {
-    auto graph = std::make_unique<Graph>();
-    graph->SetCacheSize(viewWindow->width);
-    return graph;
+template <class Record>
+Graph Drawer2D::NewGraph() const {
+    Record record;
+    record.SetCacheSize(viewWindow->width);
+    return Graph(std::move(record));
 }
 
-template <class Graph>
+template <class Record>
 void Drawer2D::AppendGraph() {
     if (!initiated) {
         Fail("Cannot add graph, not initiated!");
     }
-    graphs.push_back(NewGraph<Graph>());
+    graphs.push_back(NewGraph<Record>());
     UpdateGraphCache(static_cast<std::int32_t>(graphs.size() - 1));
     Render();
 }
 
-template <class Graph>
+template <class Record>
 void Drawer2D::InsertGraphAt(std::int32_t index) {
     if (!initiated) {
         Fail("Cannot insert graph, not initiated!");
@@ -228,7 +222,7 @@ void Drawer2D::InsertGraphAt(std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) > graphs.size()) {
         Fail("Invalid index of inserted graph!");
     }
-    graphs.insert(graphs.begin() + index, NewGraph<Graph>());
+    graphs.insert(graphs.begin() + index, NewGraph<Record>());
     UpdateGraphCache(index);
     Render();
 }
@@ -276,52 +270,38 @@ void Drawer2D::UpdateGraphCache(std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= graphs.size()) {
         Fail("Invalid index of graph!");
     }
-    BaseGraph& graph = *graphs[static_cast<std::size_t>(index)];
-    switch (graph.GetKind()) {
-        case Function: {
-            auto* function = dynamic_cast<FunctionGraph*>(&graph);
-            if (!function) {
-                Fail("Internal error: corrupted graph!");
-            }
-            // The host writes width samples; a resize that failed part-way may
-            // have left this cache at an older width, so it is brought to the
-            // view's width before the host writes into it.
-            if (function->GetCacheSize() != viewWindow->width) {
-                function->SetCacheSize(viewWindow->width);
-            }
-            if (updateGraphCallback) {
-                updateGraphCallback(index, viewWindow->xMin, viewWindow->xMax, function->Data(),
-                                    function->GetCacheSize());
-            } else {
-                std::fill_n(function->Data(), function->GetCacheSize(), 0.0);
-            }
-            return;
-        }
-        case Parametric: {
-            auto* parametric = dynamic_cast<ParametricGraph*>(&graph);
-            if (!parametric) {
-                Fail("Internal error: corrupted graph!");
-            }
-            if (!getParametricGraphSizeCallback) {
-                parametric->SetCacheSize(0);
-                return;
-            }
-            int size = 0;
-            getParametricGraphSizeCallback(index, &size);
-            if (size <= 0) {
-                Fail("Internal error: invalid parametric graph size!");
-            }
-            parametric->SetCacheSize(size);
-            if (updateParametricGraphCallback) {
-                updateParametricGraphCallback(index, reinterpret_cast<double*>(parametric->Data()),
-                                              parametric->GetCacheSize());
-            } else {
-                std::fill_n(parametric->Data(), parametric->GetCacheSize(), CurvePoint{0.0, 0.0});
-            }
-            return;
-        }
-        default:
-            Fail("Internal error: corrupted graph!");
+    std::visit([&](auto& record) { Refresh(record, index); }, graphs[static_cast<std::size_t>(index)]);
+}
+
+void Drawer2D::Refresh(FunctionGraph& graph, std::int32_t index) {
+    // The host writes width samples; a resize that failed part-way may have
+    // left this cache at an older width, so it is brought to the view's width
+    // before the host writes into it.
+    if (graph.GetCacheSize() != viewWindow->width) {
+        graph.SetCacheSize(viewWindow->width);
+    }
+    if (updateGraphCallback) {
+        updateGraphCallback(index, viewWindow->xMin, viewWindow->xMax, graph.Data(), graph.GetCacheSize());
+    } else {
+        std::fill_n(graph.Data(), graph.GetCacheSize(), 0.0);
+    }
+}
+
+void Drawer2D::Refresh(ParametricGraph& graph, std::int32_t index) {
+    if (!getParametricGraphSizeCallback) {
+        graph.SetCacheSize(0);
+        return;
+    }
+    int size = 0;
+    getParametricGraphSizeCallback(index, &size);
+    if (size <= 0) {
+        Fail("Internal error: invalid parametric graph size!");
+    }
+    graph.SetCacheSize(size);
+    if (updateParametricGraphCallback) {
+        updateParametricGraphCallback(index, reinterpret_cast<double*>(graph.Data()), graph.GetCacheSize());
+    } else {
+        std::fill_n(graph.Data(), graph.GetCacheSize(), CurvePoint{0.0, 0.0});
     }
 }
 
@@ -333,7 +313,7 @@ void Drawer2D::UpdateGraphCaches() {
 
 void Drawer2D::UpdateFunctionGraphCaches() {
     for (std::size_t i = 0; i < graphs.size(); ++i) {
-        if (graphs[i]->GetKind() == Function) {
+        if (std::holds_alternative<FunctionGraph>(graphs[i])) {
             UpdateGraphCache(static_cast<std::int32_t>(i));
         }
     }
@@ -346,4 +326,4 @@ void Drawer2D::HandlePaint() {
     Render();
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

@@ -10,9 +10,9 @@
 #include "planeplot/planeplot.h"
 #include "planeplot/platform/Platform2D.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
-enum DragMode : std::int32_t { DragNone = 0, DragPan = 1, DragZoom = 2 };
+enum class DragMode : std::int32_t { None = 0, Pan = 1, Zoom = 2 };
 
 // The whole state of one 2D drawer; the exports forward to one operation each.
 class Drawer2D {
@@ -35,6 +35,7 @@ public:
     void SetGetParametricGraphSizeCallback(GetParametricGraphSizeCallback callback);
 
     void HandleResize();
+    void HandlePaint();
     void HandleMouseDown(std::int32_t x, std::int32_t y, std::int32_t button);
     void HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t flags);
     void HandleMouseUp(std::int32_t button);
@@ -57,26 +58,25 @@ public:
     void UpdateGraphCache(std::int32_t index);
     void UpdateGraphCaches();
     void UpdateFunctionGraphCaches();
-
-    void HandlePaint();
     void Render();
 
-    // For tests and benchmarks: the view, the surface and the list itself (a test
-    // may plant a record that only a defect could make).
+    // For tests and benchmarks.
     const ViewWindow* View() const { return viewWindow.get(); }
     ViewWindow* View() { return viewWindow.get(); }
     const DrawingSurface* Surface() const { return surface.get(); }
-    std::vector<std::unique_ptr<BaseGraph>>& Graphs() { return graphs; }
+    const std::vector<Graph>& Graphs() const { return graphs; }
     DragMode GetDragMode() const { return dragMode; }
 
 private:
-    template <class Graph>
+    template <class Record>
     void AppendGraph();
-    template <class Graph>
+    template <class Record>
     void InsertGraphAt(std::int32_t index);
-    template <class Graph>
-    std::unique_ptr<BaseGraph> NewGraph() const;
+    template <class Record>
+    Graph NewGraph() const;
     void RefreshAllAndRender();
+    void Refresh(FunctionGraph& graph, std::int32_t index);
+    void Refresh(ParametricGraph& graph, std::int32_t index);
 
     Platform2D::HResult DrawFrame();
     void ComposeFrame();
@@ -86,6 +86,8 @@ private:
     void DrawXLabels(const ViewState& frame);
     void DrawYLabels(const ViewState& frame);
     void DrawGraphs(const ViewState& frame);
+    void DrawGraph(const FunctionGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
+    void DrawGraph(const ParametricGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
     void DrawBorder(const ViewState& frame);
 
     std::unique_ptr<Platform2D::System> system;
@@ -96,12 +98,12 @@ private:
     GetParametricGraphSizeCallback getParametricGraphSizeCallback = nullptr;
     std::unique_ptr<ViewWindow> viewWindow;
     std::unique_ptr<DrawingSurface> surface;
-    std::vector<std::unique_ptr<BaseGraph>> graphs;
+    std::vector<Graph> graphs;
     std::int32_t lastMouseX = 0;
     std::int32_t lastMouseY = 0;
     std::int32_t zoomStartX = 0;
     std::int32_t zoomStartY = 0;
-    DragMode dragMode = DragNone;
+    DragMode dragMode = DragMode::None;
     bool proportionalZoom = true;
     bool zoomToMouse = false;
     bool insideExport = false;
@@ -120,4 +122,4 @@ GraphProperties DefaultGraphProperties(std::int32_t index);
 // Black with this alpha for the grid line of tick i.
 float GridAlpha(std::int64_t i, double stepPixels);
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

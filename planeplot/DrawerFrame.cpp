@@ -4,7 +4,7 @@
 #include "planeplot/Exceptions.h"
 #include "planeplot/Labels.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
 namespace P = Platform2D;
 
@@ -50,8 +50,6 @@ void DrawChain(P::HwndRenderTarget& target, std::int64_t n, PointOf pointOf, P::
         target.DrawLine(pointOf(j), pointOf(j + 1), brush, width, nullptr);
     }
 }
-
-[[noreturn]] void Corrupted() { throw PlaneplotRuntimeException("Internal error: corrupted graph!"); }
 
 }  // namespace
 
@@ -198,7 +196,6 @@ void Drawer2D::DrawYLabels(const ViewState& frame) {
 }
 
 void Drawer2D::DrawGraphs(const ViewState& frame) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
     P::SolidColorBrush* brush = surface->GraphBrush();
     for (std::size_t index = 0; index < graphs.size(); ++index) {
         const auto i = static_cast<std::int32_t>(index);
@@ -212,37 +209,24 @@ void Drawer2D::DrawGraphs(const ViewState& frame) {
         brush->SetColor(P::ColorF{static_cast<float>(p.red), static_cast<float>(p.green),
                                   static_cast<float>(p.blue), 1.0f});
         const float width = static_cast<float>(p.lineWidth);
-        const BaseGraph& graph = *graphs[index];
-        switch (graph.GetKind()) {
-            case Function: {
-                const auto* function = dynamic_cast<const FunctionGraph*>(&graph);
-                if (!function) {
-                    Corrupted();
-                }
-                // The sample's index is its pixel column.
-                const double* y = function->Data();
-                DrawChain(
-                    target, function->GetCacheSize(),
-                    [&](std::int64_t j) { return Point(static_cast<double>(j), frame.WorldToPixelY(y[j])); }, brush,
-                    width);
-                break;
-            }
-            case Parametric: {
-                const auto* parametric = dynamic_cast<const ParametricGraph*>(&graph);
-                if (!parametric) {
-                    Corrupted();
-                }
-                const CurvePoint* c = parametric->Data();
-                DrawChain(
-                    target, parametric->GetCacheSize(),
-                    [&](std::int64_t j) { return Point(frame.WorldToPixelX(c[j].x), frame.WorldToPixelY(c[j].y)); },
-                    brush, width);
-                break;
-            }
-            default:
-                Corrupted();
-        }
+        std::visit([&](const auto& record) { DrawGraph(record, frame, brush, width); }, graphs[index]);
     }
+}
+
+void Drawer2D::DrawGraph(const FunctionGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
+    // The sample's index is its pixel column.
+    const double* y = graph.Data();
+    DrawChain(
+        *surface->RenderTarget(), graph.GetCacheSize(),
+        [&](std::int64_t j) { return Point(static_cast<double>(j), frame.WorldToPixelY(y[j])); }, brush, width);
+}
+
+void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
+    const CurvePoint* c = graph.Data();
+    DrawChain(
+        *surface->RenderTarget(), graph.GetCacheSize(),
+        [&](std::int64_t j) { return Point(frame.WorldToPixelX(c[j].x), frame.WorldToPixelY(c[j].y)); }, brush,
+        width);
 }
 
 void Drawer2D::DrawBorder(const ViewState& frame) {
@@ -256,4 +240,4 @@ void Drawer2D::DrawBorder(const ViewState& frame) {
                          brush, kLineWidth, nullptr);
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

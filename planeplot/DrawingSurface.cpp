@@ -3,17 +3,11 @@
 #include "planeplot/Exceptions.h"
 #include "planeplot/ViewWindow.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
 namespace P = Platform2D;
 
 namespace {
-
-void ThrowIfFailed(P::HResult hr, const char* message) {
-    if (P::Failed(hr)) {
-        throw PlaneplotRuntimeException(message);
-    }
-}
 
 constexpr P::ColorF kOpaqueBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
@@ -144,4 +138,4 @@ void DrawingSurface::ReleasePresentResources() {
     renderTarget.Reset();
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

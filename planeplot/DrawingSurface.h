@@ -1,9 +1,9 @@
 #pragma once
 
 #include "planeplot/platform/Platform2D.h"
-#include "planeplot/platform/Ref.h"
+#include "common/platform/Ref.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
 // Every Direct2D and DirectWrite object of one drawer. The factories live as
 // long as the surface; the window-bound objects exist all together or not at all.
@@ -57,4 +57,4 @@ private:
     Ref<Platform2D::TextFormat> textFormat;
 };
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

@@ -1,23 +1,15 @@
 #pragma once
 
-#include <string>
+#include "common/Exceptions.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
-// Carries a fixed message from the point of failure to the export boundary,
-// where it becomes the result 0; the message never reaches the host.
-class BasePlaneplotException {
-public:
-    explicit BasePlaneplotException(std::string message) : message(std::move(message)) {}
-    const std::string& Message() const { return message; }
+struct PlaneplotLibrary;
+using BasePlaneplotException = BaseException<PlaneplotLibrary>;
+using PlaneplotRuntimeException = RuntimeException<PlaneplotLibrary>;
 
-private:
-    std::string message;
-};
+inline void ThrowIfFailed(Platform::HResult hr, const char* message) {
+    QelGraphDrawer::ThrowIfFailed<PlaneplotRuntimeException>(hr, message);
+}
 
-class PlaneplotRuntimeException : public BasePlaneplotException {
-public:
-    using BasePlaneplotException::BasePlaneplotException;
-};
-
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

@@ -2,75 +2,40 @@
 // operation and turns every failure into 0. No exception reaches the host.
 #include "planeplot/planeplot.h"
 
-#include <memory>
+#include <utility>
 
+#include "common/Boundary.h"
 #include "planeplot/Drawer2D.h"
 
-using QelGraphDrawer::Drawer2D;
+using QelGraphDrawer::LowByte;
+using QelGraphDrawer::Plane::Drawer2D;
 
 namespace {
 
-// Marks the drawer as inside an export for as long as one runs.
-class ExportScope {
-public:
-    explicit ExportScope(Drawer2D& drawer) : drawer(drawer) { drawer.SetInsideExport(true); }
-    ~ExportScope() { drawer.SetInsideExport(false); }
-    ExportScope(const ExportScope&) = delete;
-    ExportScope& operator=(const ExportScope&) = delete;
-
-private:
-    Drawer2D& drawer;
-};
-
 template <class Body>
 int Boundary(PlaneplotHandle handle, Body&& body) {
-    if (!handle) {
-        return 0;
-    }
-    Drawer2D& drawer = *static_cast<Drawer2D*>(handle);
-    // A host callback that calls back into the drawer that called it could
-    // delete the record or free the very buffer it is filling: refused.
-    if (drawer.InsideExport()) {
-        return 0;
-    }
-    try {
-        const ExportScope scope(drawer);
-        body(drawer);
-        return 1;
-    } catch (...) {
-        // The runtime exception, std::bad_alloc and anything else alike: the
-        // message is dropped and the host sees 0.
-        return 0;
-    }
+    return QelGraphDrawer::Boundary<Drawer2D>(handle, std::forward<Body>(body));
 }
 
-// A bool argument is an int slot of which only the low byte is read.
-bool LowByte(int value) { return (value & 0xFF) != 0; }
+// An output is written only once the drawer has answered.
+template <class T, class Value>
+void WriteOutput(T* output, Value value) {
+    if (!output) {
+        throw QelGraphDrawer::Plane::PlaneplotRuntimeException("Invalid output pointer!");
+    }
+    *output = value;
+}
 
 }  // namespace
 
 extern "C" {
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Create(PlaneplotHandle* handle) {
-    if (!handle) {
-        return 0;
-    }
-    try {
-        auto drawer = std::make_unique<Drawer2D>(QelGraphDrawer::Platform2D::CreateSystem());
-        *handle = drawer.release();
-        return 1;
-    } catch (...) {
-        return 0;
-    }
+    return QelGraphDrawer::CreateDrawer<Drawer2D>(handle, QelGraphDrawer::Platform2D::CreateSystem);
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Destroy(PlaneplotHandle handle) {
-    if (!handle || static_cast<Drawer2D*>(handle)->InsideExport()) {
-        return 0;
-    }
-    // Deinit cannot fail on an initiated drawer; the destructor runs it.
-    std::unique_ptr<Drawer2D>(static_cast<Drawer2D*>(handle)).reset();
-    return 1;
+    return QelGraphDrawer::DestroyDrawer<Drawer2D>(handle);
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Init(PlaneplotHandle handle, void* window) {
@@ -82,12 +47,7 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Deinit(PlaneplotHandle handle) {
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetInitiated(PlaneplotHandle handle, int* initiated) {
-    // A plain read: safe even from inside a callback.
-    if (!handle || !initiated) {
-        return 0;
-    }
-    *initiated = static_cast<Drawer2D*>(handle)->IsInitiated() ? 1 : 0;
-    return 1;
+    return QelGraphDrawer::ReadInitiated<Drawer2D>(handle, initiated);
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleResize(PlaneplotHandle handle) {
@@ -131,13 +91,7 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetGetParametricGraphSizeCallback(Pla
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetProportionalZoom(PlaneplotHandle handle, PlaneplotBool* value) {
-    return Boundary(handle, [&](Drawer2D& d) {
-        const bool flag = d.GetProportionalZoom();
-        if (!value) {
-            throw QelGraphDrawer::PlaneplotRuntimeException("Invalid output pointer!");
-        }
-        *value = flag;
-    });
+    return Boundary(handle, [&](Drawer2D& d) { WriteOutput(value, d.GetProportionalZoom()); });
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetProportionalZoom(PlaneplotHandle handle, int value) {
@@ -145,13 +99,7 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetProportionalZoom(PlaneplotHandle h
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetZoomToMouse(PlaneplotHandle handle, PlaneplotBool* value) {
-    return Boundary(handle, [&](Drawer2D& d) {
-        const bool flag = d.GetZoomToMouse();
-        if (!value) {
-            throw QelGraphDrawer::PlaneplotRuntimeException("Invalid output pointer!");
-        }
-        *value = flag;
-    });
+    return Boundary(handle, [&](Drawer2D& d) { WriteOutput(value, d.GetZoomToMouse()); });
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetZoomToMouse(PlaneplotHandle handle, int value) {
@@ -179,13 +127,7 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_DeleteGraph(PlaneplotHandle handle, i
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GraphCount(PlaneplotHandle handle, int* count) {
-    return Boundary(handle, [&](Drawer2D& d) {
-        const int n = d.GraphCount();
-        if (!count) {
-            throw QelGraphDrawer::PlaneplotRuntimeException("Invalid output pointer!");
-        }
-        *count = n;
-    });
+    return Boundary(handle, [&](Drawer2D& d) { WriteOutput(count, d.GraphCount()); });
 }
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_UpdateGraphCache(PlaneplotHandle handle, int index) {

@@ -1,14 +1,18 @@
 #pragma once
 
+// The graph records of a 2D drawer. A record is its sample cache; which kind
+// of graph it is lives in its type alone.
+
 #include <cstdint>
 #include <new>
+#include <variant>
 #include <vector>
 
 #include "planeplot/Exceptions.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
-enum GraphKind : int { Function = 0, Parametric = 1 };
+enum class GraphKind : int { Function = 0, Parametric = 1 };
 
 // The host writes this layout directly: two doubles back to back.
 struct CurvePoint {
@@ -17,26 +21,20 @@ struct CurvePoint {
 };
 static_assert(sizeof(CurvePoint) == 16);
 
-class BaseGraph {
-public:
-    virtual ~BaseGraph() = default;
-    virtual int GetKind() const = 0;
-    virtual int GetCacheSize() const = 0;
-    virtual void SetCacheSize(int n) = 0;
-};
-
 // A cache whose byte count would not fit a 32-bit process's address space is
 // refused before anything is allocated, so every build refuses the same sizes.
 constexpr std::uint64_t kMaxCacheBytes = 0x7FFFFFFFu;
 
-template <class Element>
-class CachedGraph : public BaseGraph {
+template <class Element, GraphKind Kind>
+class CachedGraph {
 public:
-    int GetCacheSize() const override { return static_cast<int>(cache.size()); }
+    static constexpr GraphKind kKind = Kind;
+    GraphKind GetKind() const { return Kind; }
+    int GetCacheSize() const { return static_cast<int>(cache.size()); }
 
     // Keeps the first min(old, n) elements; new elements are zero. On any
     // failure the cache is left exactly as it was.
-    void SetCacheSize(int n) override {
+    void SetCacheSize(int n) {
         if (n < 0) {
             throw PlaneplotRuntimeException("Invalid new cache size!");
         }
@@ -57,14 +55,11 @@ private:
     std::vector<Element> cache;
 };
 
-class FunctionGraph final : public CachedGraph<double> {
-public:
-    int GetKind() const override { return Function; }
-};
+// y values, one per pixel column of the view.
+using FunctionGraph = CachedGraph<double, GraphKind::Function>;
+// Points in world units, in joining order.
+using ParametricGraph = CachedGraph<CurvePoint, GraphKind::Parametric>;
 
-class ParametricGraph final : public CachedGraph<CurvePoint> {
-public:
-    int GetKind() const override { return Parametric; }
-};
+using Graph = std::variant<FunctionGraph, ParametricGraph>;
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

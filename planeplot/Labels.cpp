@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
 namespace {
 // Beyond 2^52 neighbouring label indices are no longer distinct doubles.
@@ -45,4 +45,4 @@ LabelRange ComputeLabelRange(double lo, double hi, double s) {
     return range;
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

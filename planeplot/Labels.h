@@ -6,7 +6,7 @@
 
 #include "planeplot/ViewWindow.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
 // v as "%-6g" writes it, in UTF-16: ASCII only, so widening each byte is exact.
 std::u16string FormatLabel(double v);
@@ -75,4 +75,4 @@ LabelStep SearchLabelStep(const TickLayout& t, double lo, double hi, Measure&& m
     }
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

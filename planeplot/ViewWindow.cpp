@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
 namespace {
 
@@ -114,9 +114,9 @@ ClientSize ReadClientSize(Platform2D::System& system, Platform2D::WindowHandle w
     Platform2D::Rect rect{0, 0, 0, 0};
     // A failed call leaves the empty rectangle: a window that cannot be asked is treated as zero-sized.
     system.GetClientRect(window, &rect);
-    static constexpr std::int64_t kMaxSize = std::numeric_limits<std::int32_t>::max() - 1;
-    auto extent = [](std::int64_t from, std::int64_t to) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(to - from, 0, kMaxSize));
+    static constexpr std::uint32_t kMaxSize = std::numeric_limits<std::int32_t>::max() - 1;
+    auto extent = [](std::int32_t from, std::int32_t to) {
+        return static_cast<std::int32_t>(std::min(Platform::Extent(from, to), kMaxSize));
     };
     return ClientSize{extent(rect.left, rect.right), extent(rect.top, rect.bottom), rect.left, rect.top,
                       rect.bottom};
@@ -198,6 +198,8 @@ void ViewWindow::Pan(std::int64_t dx, std::int64_t dy, bool proportional) {
     ComputeTicks();
 }
 
+static_assert(ViewWindow::kZoomOut == 0.9900990099009901, "the zoom-out step is the double nearest 1 / 1.01");
+
 double ViewWindow::ZoomFactor(std::int64_t n) {
     if (n > 0) {
         return PowerBySquaring(kZoomIn, static_cast<std::uint64_t>(n));
@@ -274,4 +276,4 @@ void ViewWindow::Resize(bool proportional) {
     ComputeTicks();
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

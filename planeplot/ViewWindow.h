@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "planeplot/planeplot.h"
 #include "planeplot/platform/Platform2D.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Plane {
 
 struct TickLayout {
     std::int64_t first = 0;  // tick i lies at world coordinate i * step
@@ -26,8 +27,9 @@ TickLayout ComputeTickLayout(double min, double max, double scale);
 // 10^k, correctly rounded for |k| <= 22 on every build.
 double Pow10(int k);
 
-// The client size of a window: right - left and bottom - top, never negative
-// and small enough that adding one still fits 32 bits.
+// The client size of a window, as every part of the drawer sees it: the
+// extent of the client rectangle (an inverted one is empty), capped so that
+// the view's one extra pixel still fits 32 bits.
 struct ClientSize {
     std::int32_t width;
     std::int32_t height;
@@ -58,8 +60,8 @@ class ViewWindow : public ViewState {
 public:
     static constexpr double kInitialScale = 0.02;
     static constexpr double kWorldLimit = 1000000.0;
-    static constexpr double kZoomIn = 1.01;
-    static constexpr double kZoomOut = 0.9900990099009901;
+    static constexpr double kZoomIn = PLANEPLOT_ZOOM_STEP;
+    static constexpr double kZoomOut = 1.0 / kZoomIn;
     static constexpr double kMinScale = static_cast<double>(1e-6f);
 
     ViewWindow(Platform2D::System& system, Platform2D::WindowHandle window);
@@ -83,4 +85,4 @@ private:
     Platform2D::System& system;
 };
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Plane

@@ -39,8 +39,18 @@ typedef void(PLANEPLOT_CALL* GetGraphPropertiesCallback)(int index, double* red,
 /* Writes the number of points of a parametric graph, at least 1. */
 typedef void(PLANEPLOT_CALL* GetParametricGraphSizeCallback)(int index, int* size);
 
-/* Mouse contract: button 0 drags (pans), button 2 zooms; move flags 0x08 keep
- * a pan going, 0x20 a zoom; a mouse-up whose button has bit 0x02 ends a zoom. */
+/* Mouse contract. HandleMouseDown and HandleMouseUp take a button code,
+ * HandleMouseMove the set of held-button bits; the host translates its own
+ * mouse messages into these values. */
+#define PLANEPLOT_BUTTON_PAN 0      /* mouse-down: the primary button starts a pan drag */
+#define PLANEPLOT_BUTTON_ZOOM 2     /* mouse-down: starts a zoom drag */
+#define PLANEPLOT_HELD_PAN 0x08     /* mouse-move bit: the pan drag goes on */
+#define PLANEPLOT_HELD_ZOOM 0x20    /* mouse-move bit: the zoom drag goes on */
+#define PLANEPLOT_RELEASE_ZOOM 0x02 /* mouse-up: a button with this bit ends a zoom drag */
+
+/* Each pixel of a zoom drag multiplies the view's scale by this factor one
+ * way and by its reciprocal the other way. */
+#define PLANEPLOT_ZOOM_STEP 1.01
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Create(PlaneplotHandle* handle);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Destroy(PlaneplotHandle handle);

@@ -1,4 +1,4 @@
-#include "Camera3D.h"
+#include "spaceplot/Camera3D.h"
 
 #include <bit>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "Exceptions.h"
+#include "spaceplot/Exceptions.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 
 namespace {
 
@@ -45,11 +45,9 @@ void RequireInitiated(bool initiated, const char* message) {
 float Cosine(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
 float Sine(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
 
-// The difference is taken in 64 bits: a rectangle from a hostile or broken
-// window may span more than an int can hold.
-float Extent(std::int32_t from, std::int32_t to) {
-    return static_cast<float>(static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from));
-}
+// The viewport covers the client area; extents as every part of the library
+// takes them (an inverted rectangle is empty).
+float Extent(std::int32_t from, std::int32_t to) { return static_cast<float>(Platform::Extent(from, to)); }
 
 Viewport ClientViewport(const Platform3D::Rect& rect) {
     return {0.0f, 0.0f, Extent(rect.left, rect.right), Extent(rect.top, rect.bottom), 0.0f, 1.0f};
@@ -199,4 +197,4 @@ Float4 Camera3D::GetLightPosition() const {
     return lightPosition;
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Matrix4.h"
-#include "platform/Platform3D.h"
+#include "spaceplot/Matrix4.h"
+#include "spaceplot/platform/Platform3D.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 
 // An orbit camera: it stands on a sphere of fixed radius around the origin,
 // placed by pitch (elevation) and yaw (azimuth), and always looks at the
@@ -54,4 +54,4 @@ private:
     Float4 lightPosition{};
 };
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

@@ -1,29 +1,20 @@
 #include "spaceplot/Drawer3D.h"
 
 #include <cstdint>
-#include <cstring>
 #include <new>
-#include <type_traits>
 #include <utility>
+#include <variant>
 
+#include "common/PointerStep.h"
 #include "spaceplot/Exceptions.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 
 using namespace Platform3D;
 
 namespace {
 
-// "SceneConstantBuffer" as the vertex programs read it.
-struct SceneConstants {
-    Matrix4 object;
-    Matrix4 camera;
-    Matrix4 projection;
-    Float4 lightPosition;
-};
-static_assert(sizeof(SceneConstants) == 208 && std::is_trivially_copyable_v<SceneConstants>);
-static_assert(sizeof(Float4) == 16);  // "ObjectConstantBuffer"
-static_assert(sizeof(Viewport) == sizeof(Platform3D::Viewport));
+[[noreturn]] void Fail(const char* message) { throw SpaceplotRuntimeException(message); }
 
 // The arrays of one refresh are sized from host counts: anything that cannot
 // be allocated fails the refresh and leaves the record as it was.
@@ -32,18 +23,35 @@ std::vector<T> AllocateSamples(std::uint64_t count) {
     try {
         return std::vector<T>(count, T{});
     } catch (const std::bad_alloc&) {
-        throw SpaceplotRuntimeException("Cannot update graph, out of memory!");
+        Fail("Cannot update graph, out of memory!");
     }
 }
 
-// Pointer deltas wrap like the 32-bit arithmetic they model instead of overflowing.
-int Delta(int to, int from) { return static_cast<int>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from)); }
+// The camera turns by whole 32-bit pointer deltas: a step wraps around as
+// the 32-bit arithmetic it models does, instead of overflowing.
+std::int32_t Wrapped(std::int64_t delta) { return static_cast<std::int32_t>(delta); }
 
 std::uint64_t Product(int a, int b) { return static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b); }
 
+template <class Vertex>
+void Upload(Renderer3D& renderer, BaseGraph& record, const Mesh<Vertex>& mesh, std::uint8_t r, std::uint8_t g,
+            std::uint8_t b) {
+    if (mesh.indices.Count() == 0) {
+        record.ClearMesh();
+        return;
+    }
+    // CheckMeshSize has bounded the byte width well below 32 bits.
+    renderer.UploadMesh(record, mesh.vertices.data(), static_cast<std::uint32_t>(mesh.vertices.size() * sizeof(Vertex)),
+                        mesh.indices, r, g, b);
+}
+
 }  // namespace
 
-Drawer3D::Drawer3D(std::unique_ptr<System> system) : system(std::move(system)) {}
+Drawer3D::Drawer3D(std::unique_ptr<Platform3D::System> platform) : system(std::move(platform)) {
+    if (!system) {
+        Fail("Internal error: no platform!");
+    }
+}
 
 Drawer3D::~Drawer3D() {
     if (initiated) {
@@ -51,57 +59,161 @@ Drawer3D::~Drawer3D() {
     }
 }
 
-void Drawer3D::Init(WindowHandle newWindow) {
+void Drawer3D::Init(WindowHandle window) {
     if (initiated) {
-        throw SpaceplotRuntimeException("Internal error: cannot initiate, already initiated!");
+        Fail("Internal error: cannot initiate, already initiated!");
     }
-    if (IsInvalidWindow(newWindow)) {
-        throw SpaceplotRuntimeException("Internal error: invalid window handle!");
+    if (IsInvalidWindow(window)) {
+        Fail("Internal error: invalid window handle!");
     }
-    window = newWindow;
-    try {
-        renderer = std::make_unique<Renderer3D>(*system);
-        renderer->Init(window);
-        camera = std::make_unique<Camera3D>(*system);
-        camera->Init(window);
-    } catch (...) {
-        camera.reset();
-        if (renderer && renderer->initiated) {
-            renderer->Deinit();
-        }
-        renderer.reset();
-        window = InvalidWindow();
-        throw;
-    }
+    // Built in locals: a failure at any step frees what was made (the
+    // renderer de-initialises itself) and leaves the drawer as it was.
+    auto newRenderer = std::make_unique<Renderer3D>(*system);
+    newRenderer->Init(window);
+    auto newCamera = std::make_unique<Camera3D>(*system);
+    newCamera->Init(window);
+    renderer = std::move(newRenderer);
+    camera = std::move(newCamera);
     initiated = true;
 }
 
 void Drawer3D::Deinit() {
     if (!initiated) {
-        throw SpaceplotRuntimeException("Internal error: Cannot deinitiate, drawer is not initiated!");
+        Fail("Internal error: Cannot deinitiate, drawer is not initiated!");
     }
-    for (auto& graph : graphs) {
-        graph.reset();
+    ClearGraphs();
+    if (renderer->IsInitiated()) {
+        renderer->Deinit();
     }
-    graphs.clear();
-    if (renderer) {
-        if (renderer->initiated) {
-            renderer->Deinit();
-        }
-        renderer.reset();
-    }
+    renderer.reset();
     camera.reset();
-    window = InvalidWindow();
     initiated = false;
 }
 
-template <class Graph>
+void Drawer3D::ClearGraphs() {
+    // The records give their buffers back in list order, whatever order the
+    // container would destroy them in.
+    for (Graph& graph : graphs) {
+        RecordOf(graph).ClearMesh();
+    }
+    graphs.clear();
+}
+
+void Drawer3D::RefreshAllAndRender() {
+    if (initiated) {
+        UpdateGraphCaches();
+        Render();
+    }
+}
+
+// The seven setters store the pointer first; the refresh may then fail.
+void Drawer3D::SetGetGraphRangesCallback(GetGraphRangesCallback callback) {
+    getGraphRangesCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer3D::SetGetFunctionGraphPropertiesCallback(GetFunctionGraphPropertiesCallback callback) {
+    getFunctionGraphPropertiesCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer3D::SetUpdateFunctionGraphCallback(UpdateFunctionGraphCallback callback) {
+    updateFunctionGraphCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer3D::SetGetParametricGraph3DPropertiesCallback(GetParametricGraph3DPropertiesCallback callback) {
+    getParametricGraph3DPropertiesCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer3D::SetUpdateParametricGraph3DCallback(UpdateParametricGraph3DCallback callback) {
+    updateParametricGraph3DCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer3D::SetGetParametricSurfaceGraph3DPropertiesCallback(
+    GetParametricSurfaceGraph3DPropertiesCallback callback) {
+    getParametricSurfaceGraph3DPropertiesCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer3D::SetUpdateParametricSurfaceGraph3DCallback(UpdateParametricSurfaceGraph3DCallback callback) {
+    updateParametricSurfaceGraph3DCallback = callback;
+    RefreshAllAndRender();
+}
+
+void Drawer3D::HandleResize() {
+    if (!initiated) {
+        Fail("Internal error: Cannot handle resize, not initiated!");
+    }
+    renderer->HandleResize();
+    camera->HandleResize();
+    Render();
+}
+
+void Drawer3D::HandlePaint() {
+    if (!initiated) {
+        Fail("Internal error: Cannot render, not initiated!");
+    }
+    Render();
+}
+
+void Drawer3D::HandleMouseDown(std::int32_t, std::int32_t, std::int32_t button) {
+    if (!initiated) {
+        Fail("Internal error: cannot handle mouse down, not initiated!");
+    }
+    if (dragMode == DragMode::None) {
+        if (button == SPACEPLOT_BUTTON_ROTATE) {
+            dragMode = DragMode::Rotate;
+        } else if (button == SPACEPLOT_BUTTON_ZOOM) {
+            dragMode = DragMode::Zoom;
+        }
+    }
+}
+
+void Drawer3D::HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t buttons) {
+    if (!initiated) {
+        Fail("Internal error: cannot handle mouse up, not initiated!");
+    }
+    const PointerStep step = StepBetween(lastMouseX, lastMouseY, x, y);
+    const std::int32_t dx = Wrapped(step.dx);
+    const std::int32_t dy = Wrapped(step.dy);
+    if (dragMode == DragMode::Rotate) {
+        if (buttons & SPACEPLOT_HELD_ROTATE) {
+            camera->Rotate(dx, dy);
+            Render();
+        } else {
+            dragMode = DragMode::None;
+        }
+    } else if (dragMode == DragMode::Zoom) {
+        if (buttons & SPACEPLOT_HELD_ZOOM) {
+            camera->Zoom(dx, dy);
+            Render();
+        } else {
+            dragMode = DragMode::None;
+        }
+    }
+    lastMouseX = x;
+    lastMouseY = y;
+}
+
+void Drawer3D::HandleMouseUp(std::int32_t button) {
+    if (!initiated) {
+        Fail("Internal error: cannot handle mouse up, not initiated!");
+    }
+    if (dragMode == DragMode::Zoom && (button & SPACEPLOT_RELEASE_ZOOM)) {
+        dragMode = DragMode::None;
+    }
+}
+
+template <class Record>
 void Drawer3D::AppendGraph(const char* notInitiatedMessage) {
     if (!initiated) {
-        throw SpaceplotRuntimeException(notInitiatedMessage);
+        Fail(notInitiatedMessage);
     }
-    graphs.push_back(std::make_unique<Graph>());
-    UpdateGraphCache(static_cast<int>(graphs.size() - 1));
+    graphs.emplace_back(Record{});
+    UpdateGraphCache(static_cast<std::int32_t>(graphs.size() - 1));
     Render();
 }
 
@@ -113,77 +225,56 @@ void Drawer3D::AddParametricSurfaceGraph() {
     AppendGraph<ParametricSurfaceGraph>("Cannot add parametric surface graph, not initiated!");
 }
 
-void Drawer3D::DeleteGraph(int index) {
+void Drawer3D::DeleteGraph(std::int32_t index) {
     if (!initiated) {
-        throw SpaceplotRuntimeException("Cannot delete graph, not initiated!");
+        Fail("Cannot delete graph, not initiated!");
     }
     if (index < 0 || static_cast<std::size_t>(index) >= graphs.size()) {
-        throw SpaceplotRuntimeException("Invalid index of deleted graph!");
+        Fail("Invalid index of deleted graph!");
     }
+    // Released before the list closes up, so that no other record's buffers
+    // are touched in between.
+    RecordOf(graphs[static_cast<std::size_t>(index)]).ClearMesh();
     graphs.erase(graphs.begin() + index);
     Render();
 }
 
-void Drawer3D::UpdateGraphCache(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= graphs.size()) {
-        throw SpaceplotRuntimeException("Invalid index of graph!");
-    }
-    BaseGraph& record = *graphs[static_cast<std::size_t>(index)];
-    const int kind = record.GetKind();
-    const bool matches = (kind == GraphKind::Function && dynamic_cast<FunctionGraph*>(&record)) ||
-                         (kind == GraphKind::Parametric && dynamic_cast<ParametricGraph*>(&record)) ||
-                         (kind == GraphKind::ParametricSurface && dynamic_cast<ParametricSurfaceGraph*>(&record));
-    if (!matches) {
-        throw SpaceplotRuntimeException("Internal error: corrupted graph!");
-    }
-    try {
-        switch (kind) {
-            case GraphKind::Function:
-                BuildFunctionMesh(record, index);
-                break;
-            case GraphKind::Parametric:
-                BuildCurveMesh(record, index);
-                break;
-            default:
-                BuildParametricSurfaceMesh(record, index);
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        throw SpaceplotRuntimeException("Cannot update graph, out of memory!");
-    }
-}
-
-void Drawer3D::UpdateGraphCaches() {
+void Drawer3D::RefreshGraphCache(std::int32_t index) {
     if (!initiated) {
-        throw SpaceplotRuntimeException("Cannot update graph caches, not initiated!");
-    }
-    for (std::size_t i = 0; i < graphs.size(); ++i) {
-        UpdateGraphCache(static_cast<int>(i));
-    }
-    Render();
-}
-
-void Drawer3D::RefreshGraph(int index) {
-    if (!initiated) {
-        throw SpaceplotRuntimeException("Cannot update graph cache, not initiated!");
+        Fail("Cannot update graph cache, not initiated!");
     }
     UpdateGraphCache(index);
     Render();
 }
 
-void Drawer3D::RefreshAfterCallbackChange() {
+void Drawer3D::RefreshGraphCaches() {
     if (!initiated) {
-        return;
+        Fail("Cannot update graph caches, not initiated!");
     }
-    for (std::size_t i = 0; i < graphs.size(); ++i) {
-        UpdateGraphCache(static_cast<int>(i));
-    }
+    UpdateGraphCaches();
     Render();
+}
+
+void Drawer3D::UpdateGraphCache(std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= graphs.size()) {
+        Fail("Invalid index of graph!");
+    }
+    try {
+        std::visit([&](auto& record) { Refresh(record, index); }, graphs[static_cast<std::size_t>(index)]);
+    } catch (const std::bad_alloc&) {
+        Fail("Cannot update graph, out of memory!");
+    }
+}
+
+void Drawer3D::UpdateGraphCaches() {
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        UpdateGraphCache(static_cast<std::int32_t>(i));
+    }
 }
 
 // The outputs are preset with the defaults so that a host which leaves one
 // unwritten gets a defined value rather than stack garbage.
-void Drawer3D::BuildFunctionMesh(BaseGraph& record, int index) {
+void Drawer3D::Refresh(FunctionGraph& record, std::int32_t index) {
     double xMin = -10.0, xMax = 10.0, yMin = -10.0, yMax = 10.0;
     if (getGraphRangesCallback) {
         getGraphRangesCallback(&xMin, &xMax, &yMin, &yMax);
@@ -204,15 +295,10 @@ void Drawer3D::BuildFunctionMesh(BaseGraph& record, int index) {
     if (updateFunctionGraphCallback) {
         updateFunctionGraphCallback(index, xMin, xMax, yMin, yMax, values.data(), xCount, yCount);
     }
-    const Mesh<SurfaceVertex> mesh = MakeFunctionMesh(values.data(), xCount, yCount, xMin, xMax, yMin, yMax);
-    if (mesh.indices.Count() == 0) {
-        record.ClearMesh();
-        return;
-    }
-    UploadMesh(record, mesh.vertices, mesh.indices, r, g, b);
+    Upload(*renderer, record, MakeFunctionMesh(values.data(), xCount, yCount, xMin, xMax, yMin, yMax), r, g, b);
 }
 
-void Drawer3D::BuildCurveMesh(BaseGraph& record, int index) {
+void Drawer3D::Refresh(ParametricGraph& record, std::int32_t index) {
     int count = 100;
     double tMin = 0.0, tMax = 1.0;
     std::uint8_t r = 255, g = 0, b = 0;
@@ -230,15 +316,10 @@ void Drawer3D::BuildCurveMesh(BaseGraph& record, int index) {
     if (updateParametricGraph3DCallback) {
         updateParametricGraph3DCallback(index, tMin, tMax, coordinates.data(), count);
     }
-    const Mesh<CurveVertex> mesh = MakeCurveMesh(coordinates.data(), count);
-    if (mesh.indices.Count() == 0) {
-        record.ClearMesh();
-        return;
-    }
-    UploadMesh(record, mesh.vertices, mesh.indices, r, g, b);
+    Upload(*renderer, record, MakeCurveMesh(coordinates.data(), count), r, g, b);
 }
 
-void Drawer3D::BuildParametricSurfaceMesh(BaseGraph& record, int index) {
+void Drawer3D::Refresh(ParametricSurfaceGraph& record, std::int32_t index) {
     int uCount = 100, vCount = 100;
     double uMin = -10.0, uMax = 10.0, vMin = -10.0, vMax = 10.0;
     std::uint8_t r = 255, g = 0, b = 0;
@@ -256,207 +337,20 @@ void Drawer3D::BuildParametricSurfaceMesh(BaseGraph& record, int index) {
     if (updateParametricSurfaceGraph3DCallback) {
         updateParametricSurfaceGraph3DCallback(index, uMin, uMax, vMin, vMax, coordinates.data(), uCount, vCount);
     }
-    const Mesh<SurfaceVertex> mesh = MakeParametricSurfaceMesh(coordinates.data(), uCount, vCount);
-    if (mesh.indices.Count() == 0) {
-        record.ClearMesh();
-        return;
-    }
-    UploadMesh(record, mesh.vertices, mesh.indices, r, g, b);
-}
-
-template <class Vertex>
-void Drawer3D::UploadMesh(BaseGraph& record, const std::vector<Vertex>& vertices, const IndexList& indices,
-                          std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    // After a failed resize the renderer has given its device back.
-    if (!renderer || !renderer->initiated) {
-        throw SpaceplotRuntimeException("Internal error: cannot upload mesh, renderer not initiated!");
-    }
-    Device& device = *renderer->device.Get();
-    // CheckMeshSize has bounded both byte widths well below 32 bits.
-    const BufferDesc vertexDesc{static_cast<std::uint32_t>(vertices.size() * sizeof(Vertex)), Usage::Default,
-                                kBindVertexBuffer, 0, 0, 0};
-    const SubresourceData vertexData{vertices.data(), 0, 0};
-    Ref<Buffer> vertexBuffer;
-    ThrowIfFailed(device.CreateBuffer(vertexDesc, &vertexData, vertexBuffer.Put()),
-                  "Internal error: cannot create vertex buffer.");
-    const BufferDesc indexDesc{indices.Count() * indices.ElementSize(), Usage::Default, kBindIndexBuffer, 0, 0, 0};
-    const SubresourceData indexData{indices.Data(), 0, 0};
-    Ref<Buffer> indexBuffer;
-    ThrowIfFailed(device.CreateBuffer(indexDesc, &indexData, indexBuffer.Put()),
-                  "Internal error: cannot create index buffer.");
-    record.SetMesh(std::move(vertexBuffer), std::move(indexBuffer), static_cast<int>(indices.Count()),
-                   indices.Wide() ? Format::R32Uint : Format::R16Uint, r, g, b);
-}
-
-void Drawer3D::HandleMouseMove(int x, int y, int buttons) {
-    if (!initiated) {
-        throw SpaceplotRuntimeException("Internal error: cannot handle mouse up, not initiated!");
-    }
-    if (dragMode == 1) {
-        if (buttons & 0x08) {
-            camera->Rotate(Delta(x, lastMouseX), Delta(y, lastMouseY));
-            Render();
-        } else {
-            dragMode = 0;
-        }
-    } else if (dragMode == 2) {
-        if (buttons & 0x20) {
-            camera->Zoom(Delta(x, lastMouseX), Delta(y, lastMouseY));
-            Render();
-        } else {
-            dragMode = 0;
-        }
-    }
-    lastMouseX = x;
-    lastMouseY = y;
-}
-
-void Drawer3D::HandleMouseDown(int button) {
-    if (!initiated) {
-        throw SpaceplotRuntimeException("Internal error: cannot handle mouse down, not initiated!");
-    }
-    if (dragMode != 0) {
-        return;
-    }
-    if (button == 0) {
-        dragMode = 1;
-    } else if (button == 2) {
-        dragMode = 2;
-    }
-}
-
-void Drawer3D::HandleMouseUp(int button) {
-    if (!initiated) {
-        throw SpaceplotRuntimeException("Internal error: cannot handle mouse up, not initiated!");
-    }
-    if (dragMode == 2 && (button & 0x02)) {
-        dragMode = 0;
-    }
-}
-
-void Drawer3D::HandlePaint() {
-    if (!initiated) {
-        throw SpaceplotRuntimeException("Internal error: Cannot render, not initiated!");
-    }
-    Render();
-}
-
-void Drawer3D::HandleResize() {
-    if (!initiated) {
-        throw SpaceplotRuntimeException("Internal error: Cannot handle resize, not initiated!");
-    }
-    renderer->HandleResize();
-    camera->HandleResize();
-    Render();
-}
-
-void Drawer3D::DrawBackground() {
-    Renderer3D& r = *renderer;
-    DeviceContext& context = *r.context.Get();
-    context.VSSetShader(r.backgroundVertexShader.Get(), nullptr, 0);
-    context.PSSetShader(r.backgroundPixelShader.Get(), nullptr, 0);
-    context.IASetInputLayout(r.backgroundInputLayout.Get());
-    Buffer* vertexBuffer = r.backgroundVertexBuffer.Get();
-    const std::uint32_t stride = sizeof(BackgroundVertex);
-    const std::uint32_t offset = 0;
-    context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
-    context.IASetPrimitiveTopology(PrimitiveTopology::TriangleStrip);
-    context.Draw(4, 0);
-    context.VSSetShader(nullptr, nullptr, 0);
-    context.PSSetShader(nullptr, nullptr, 0);
+    Upload(*renderer, record, MakeParametricSurfaceMesh(coordinates.data(), uCount, vCount), r, g, b);
 }
 
 void Drawer3D::Render() {
     if (!initiated) {
-        throw SpaceplotRuntimeException("Internal error: Cannot render, not initiated!");
+        Fail("Internal error: Cannot render, not initiated!");
     }
     // A failed resize leaves the drawer initiated around a released renderer.
-    if (!renderer || !renderer->initiated) {
-        throw SpaceplotRuntimeException("Internal error: Cannot render, renderer not initiated!");
+    if (!renderer->IsInitiated()) {
+        Fail("Internal error: Cannot render, renderer not initiated!");
     }
-    Renderer3D& r = *renderer;
-    DeviceContext& context = *r.context.Get();
-
-    RenderTargetView* target = r.renderTargetView.Get();
-    context.OMSetRenderTargets(1, &target, r.depthStencilView.Get());
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    context.ClearRenderTargetView(target, black);
-    context.ClearDepthStencilView(r.depthStencilView.Get(), kClearDepth, 1.0f, 0);
-
-    const Viewport cameraViewport = camera->GetViewport();
-    Platform3D::Viewport viewport;
-    std::memcpy(&viewport, &cameraViewport, sizeof viewport);
-    context.RSSetViewports(1, &viewport);
-    context.RSSetState(r.rasterizerState.Get());
-
-    DrawBackground();
-    // The quad wrote depth 0 everywhere; the graphs start from an empty depth buffer.
-    context.ClearDepthStencilView(r.depthStencilView.Get(), kClearDepth, 1.0f, 0);
-
-    SceneConstants scene;
-    scene.camera = camera->GetCameraMatrix();
-    scene.projection = camera->GetProjectionMatrix();
-    scene.object = Matrix4::Identity();
-    scene.lightPosition = camera->GetLightPosition();
-    context.UpdateSubresource(r.sceneConstantBuffer.Get(), 0, nullptr, &scene, 0, 0);
-    Buffer* sceneBuffer = r.sceneConstantBuffer.Get();
-    context.VSSetConstantBuffers(0, 1, &sceneBuffer);
-
-    for (std::size_t i = 0; i < graphs.size(); ++i) {
-        BaseGraph& g = *graphs[i];
-        if (!g.hasMesh) {
-            continue;
-        }
-        VertexShader* vertexShader = nullptr;
-        PixelShader* pixelShader = nullptr;
-        InputLayout* layout = nullptr;
-        std::uint32_t stride = 0;
-        PrimitiveTopology topology = PrimitiveTopology::TriangleList;
-        // The dynamic type, tried in the order function, curve, parametric surface, picks the pipeline.
-        const bool isFunction = dynamic_cast<FunctionGraph*>(&g) != nullptr;
-        const bool isCurve = !isFunction && dynamic_cast<ParametricGraph*>(&g) != nullptr;
-        if (!isFunction && !isCurve && dynamic_cast<ParametricSurfaceGraph*>(&g) == nullptr) {
-            throw SpaceplotRuntimeException("Corrupted graph list!");
-        }
-        if (isCurve) {
-            vertexShader = r.curveVertexShader.Get();
-            pixelShader = r.curvePixelShader.Get();
-            layout = r.curveInputLayout.Get();
-            stride = sizeof(CurveVertex);
-            topology = PrimitiveTopology::LineList;
-        } else {
-            vertexShader = r.surfaceVertexShader.Get();
-            pixelShader = r.surfacePixelShader.Get();
-            layout = r.surfaceInputLayout.Get();
-            stride = sizeof(SurfaceVertex);
-        }
-        const Float4 color{static_cast<float>(g.red) / 255.0f, static_cast<float>(g.green) / 255.0f,
-                           static_cast<float>(g.blue) / 255.0f, 1.0f};
-        context.VSSetShader(vertexShader, nullptr, 0);
-        context.PSSetShader(pixelShader, nullptr, 0);
-        context.UpdateSubresource(r.objectConstantBuffer.Get(), 0, nullptr, &color, 0, 0);
-        Buffer* objectBuffer = r.objectConstantBuffer.Get();
-        context.VSSetConstantBuffers(1, 1, &objectBuffer);
-        context.IASetInputLayout(layout);
-        Buffer* vertexBuffer = g.vertexBuffer.Get();
-        const std::uint32_t offset = 0;
-        context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
-        context.IASetIndexBuffer(g.indexBuffer.Get(), g.indexFormat, 0);
-        context.IASetPrimitiveTopology(topology);
-        context.DrawIndexed(static_cast<std::uint32_t>(g.indexCount), 0, 0);
-    }
-
-    // The frame is shown at once; a failed present is not acted on.
-    static_cast<void>(r.swapChain->Present(0, 0));
-
-    context.VSSetShader(nullptr, nullptr, 0);
-    context.PSSetShader(nullptr, nullptr, 0);
-    Buffer* const noBuffers[2] = {nullptr, nullptr};
-    context.VSSetConstantBuffers(0, 2, noBuffers);
-    context.RSSetState(nullptr);
-    context.RSSetViewports(0, nullptr);
-    RenderTargetView* const noTarget = nullptr;
-    context.OMSetRenderTargets(1, &noTarget, nullptr);
+    const SceneConstants scene{Matrix4::Identity(), camera->GetCameraMatrix(), camera->GetProjectionMatrix(),
+                               camera->GetLightPosition()};
+    renderer->DrawFrame(camera->GetViewport(), scene, graphs);
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

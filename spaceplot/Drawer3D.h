@@ -3,6 +3,7 @@
 // The whole state of one 3D drawer behind the exports: its binding to a host
 // window, its renderer and camera, the graph list and the host's callbacks.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "spaceplot/platform/Platform3D.h"
 #include "spaceplot/spaceplot.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
+
+enum class DragMode : std::int32_t { None = 0, Rotate = 1, Zoom = 2 };
 
 class Drawer3D {
 public:
@@ -22,36 +25,59 @@ public:
     Drawer3D& operator=(const Drawer3D&) = delete;
     ~Drawer3D();
 
-    void Init(Platform3D::WindowHandle newWindow);
+    void Init(Platform3D::WindowHandle window);
     void Deinit();
+    bool IsInitiated() const { return initiated; }
+    // Set by the export boundary while an export runs (host callbacks included).
+    bool InsideExport() const { return insideExport; }
+    void SetInsideExport(bool value) { insideExport = value; }
+
+    void SetGetGraphRangesCallback(GetGraphRangesCallback callback);
+    void SetGetFunctionGraphPropertiesCallback(GetFunctionGraphPropertiesCallback callback);
+    void SetUpdateFunctionGraphCallback(UpdateFunctionGraphCallback callback);
+    void SetGetParametricGraph3DPropertiesCallback(GetParametricGraph3DPropertiesCallback callback);
+    void SetUpdateParametricGraph3DCallback(UpdateParametricGraph3DCallback callback);
+    void SetGetParametricSurfaceGraph3DPropertiesCallback(GetParametricSurfaceGraph3DPropertiesCallback callback);
+    void SetUpdateParametricSurfaceGraph3DCallback(UpdateParametricSurfaceGraph3DCallback callback);
+
+    void HandleResize();
+    void HandlePaint();
+    void HandleMouseDown(std::int32_t x, std::int32_t y, std::int32_t button);
+    void HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t buttons);
+    void HandleMouseUp(std::int32_t button);
 
     void AddGraph();
     void AddParametricGraph();
     void AddParametricSurfaceGraph();
-    void DeleteGraph(int index);
-    void UpdateGraphCache(int index);
+    void DeleteGraph(std::int32_t index);
+
+    // The exports' refreshes: the initiated test, the refresh, a frame.
+    void RefreshGraphCache(std::int32_t index);
+    void RefreshGraphCaches();
+
+    void UpdateGraphCache(std::int32_t index);
     void UpdateGraphCaches();
-    // Spaceplot_UpdateGraphCache: one record refreshed, then a frame.
-    void RefreshGraph(int index);
-    // Refreshes every record and draws, when initiated.
-    void RefreshAfterCallbackChange();
-
-    void HandleMouseMove(int x, int y, int buttons);
-    void HandleMouseDown(int button);
-    void HandleMouseUp(int button);
-
     void Render();
-    void HandlePaint();
-    void HandleResize();
+
+    // For tests and benchmarks.
+    const Renderer3D* Renderer() const { return renderer.get(); }
+    const Camera3D* Camera() const { return camera.get(); }
+    const std::vector<Graph>& Graphs() const { return graphs; }
+    DragMode GetDragMode() const { return dragMode; }
+    Platform3D::System& Platform() const { return *system; }
+
+private:
+    template <class Record>
+    void AppendGraph(const char* notInitiatedMessage);
+    void RefreshAllAndRender();
+    void Refresh(FunctionGraph& record, std::int32_t index);
+    void Refresh(ParametricGraph& record, std::int32_t index);
+    void Refresh(ParametricSurfaceGraph& record, std::int32_t index);
+    void ClearGraphs();
 
     // The platform outlives everything made from it.
     std::unique_ptr<Platform3D::System> system;
-
     bool initiated = false;
-    Platform3D::WindowHandle window = Platform3D::InvalidWindow();
-    std::unique_ptr<Renderer3D> renderer;
-    std::unique_ptr<Camera3D> camera;
-    std::vector<std::unique_ptr<BaseGraph>> graphs;
     GetGraphRangesCallback getGraphRangesCallback = nullptr;
     GetFunctionGraphPropertiesCallback getFunctionGraphPropertiesCallback = nullptr;
     UpdateFunctionGraphCallback updateFunctionGraphCallback = nullptr;
@@ -59,24 +85,13 @@ public:
     UpdateParametricGraph3DCallback updateParametricGraph3DCallback = nullptr;
     GetParametricSurfaceGraph3DPropertiesCallback getParametricSurfaceGraph3DPropertiesCallback = nullptr;
     UpdateParametricSurfaceGraph3DCallback updateParametricSurfaceGraph3DCallback = nullptr;
-    int lastMouseX = 0;
-    int lastMouseY = 0;
-    int dragMode = 0;
-    // Set while an export runs on this drawer: a host callback that calls
-    // back into the same drawer is refused instead of pulling records or
-    // buffers away from under the operation that called it.
+    std::unique_ptr<Renderer3D> renderer;
+    std::unique_ptr<Camera3D> camera;
+    std::vector<Graph> graphs;
+    std::int32_t lastMouseX = 0;
+    std::int32_t lastMouseY = 0;
+    DragMode dragMode = DragMode::None;
     bool insideExport = false;
-
-private:
-    template <class Graph>
-    void AppendGraph(const char* notInitiatedMessage);
-    void BuildFunctionMesh(BaseGraph& record, int index);
-    void BuildCurveMesh(BaseGraph& record, int index);
-    void BuildParametricSurfaceMesh(BaseGraph& record, int index);
-    template <class Vertex>
-    void UploadMesh(BaseGraph& record, const std::vector<Vertex>& vertices, const IndexList& indices,
-                    std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    void DrawBackground();
 };
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

@@ -2,52 +2,19 @@
 // operation of the drawer and turns every failure into the result 0. No
 // exception ever reaches the host.
 
-#include <memory>
 #include <utility>
 
+#include "common/Boundary.h"
 #include "spaceplot/Drawer3D.h"
 #include "spaceplot/spaceplot.h"
 
-using QelGraphDrawer::Drawer3D;
+using QelGraphDrawer::Space::Drawer3D;
 
 namespace {
 
-class ExportScope {
-public:
-    explicit ExportScope(Drawer3D& drawer) : drawer(drawer) { drawer.insideExport = true; }
-    ~ExportScope() { drawer.insideExport = false; }
-    ExportScope(const ExportScope&) = delete;
-    ExportScope& operator=(const ExportScope&) = delete;
-
-private:
-    Drawer3D& drawer;
-};
-
-template <class Operation>
-int Boundary(SpaceplotHandle handle, Operation&& operation) {
-    if (handle == nullptr) {
-        return 0;
-    }
-    Drawer3D& drawer = *static_cast<Drawer3D*>(handle);
-    if (drawer.insideExport) {
-        return 0;
-    }
-    try {
-        const ExportScope scope(drawer);
-        std::forward<Operation>(operation)(drawer);
-        return 1;
-    } catch (...) {
-        return 0;
-    }
-}
-
-// The seven setters store the pointer first; the refresh may then fail.
-template <class Callback>
-int SetCallback(SpaceplotHandle handle, Callback Drawer3D::*field, Callback callback) {
-    return Boundary(handle, [&](Drawer3D& d) {
-        d.*field = callback;
-        d.RefreshAfterCallbackChange();
-    });
+template <class Body>
+int Boundary(SpaceplotHandle handle, Body&& body) {
+    return QelGraphDrawer::Boundary<Drawer3D>(handle, std::forward<Body>(body));
 }
 
 }  // namespace
@@ -55,32 +22,11 @@ int SetCallback(SpaceplotHandle handle, Callback Drawer3D::*field, Callback call
 extern "C" {
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Create(SpaceplotHandle* outHandle) {
-    if (outHandle == nullptr) {
-        return 0;
-    }
-    try {
-        auto system = QelGraphDrawer::Platform3D::CreateSystem();
-        if (!system) {
-            return 0;
-        }
-        auto drawer = std::make_unique<Drawer3D>(std::move(system));
-        *outHandle = drawer.release();
-        return 1;
-    } catch (...) {
-        return 0;
-    }
+    return QelGraphDrawer::CreateDrawer<Drawer3D>(outHandle, QelGraphDrawer::Platform3D::CreateSystem);
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Destroy(SpaceplotHandle handle) {
-    if (handle == nullptr) {
-        return 0;
-    }
-    if (static_cast<Drawer3D*>(handle)->insideExport) {
-        return 0;
-    }
-    // Deinit cannot fail on an initiated drawer; the destructor runs it.
-    std::unique_ptr<Drawer3D>(static_cast<Drawer3D*>(handle)).reset();
-    return 1;
+    return QelGraphDrawer::DestroyDrawer<Drawer3D>(handle);
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Init(SpaceplotHandle handle, void* window) {
@@ -92,12 +38,7 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Deinit(SpaceplotHandle handle) {
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetInitiated(SpaceplotHandle handle, int* outInitiated) {
-    // A plain read: safe even from inside a callback.
-    if (handle == nullptr || outInitiated == nullptr) {
-        return 0;
-    }
-    *outInitiated = static_cast<Drawer3D*>(handle)->initiated ? 1 : 0;
-    return 1;
+    return QelGraphDrawer::ReadInitiated<Drawer3D>(handle, outInitiated);
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleResize(SpaceplotHandle handle) {
@@ -112,8 +53,8 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseMove(SpaceplotHandle handl
     return Boundary(handle, [&](Drawer3D& d) { d.HandleMouseMove(x, y, buttons); });
 }
 
-SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseDown(SpaceplotHandle handle, int, int, int button, int) {
-    return Boundary(handle, [&](Drawer3D& d) { d.HandleMouseDown(button); });
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseDown(SpaceplotHandle handle, int x, int y, int button, int) {
+    return Boundary(handle, [&](Drawer3D& d) { d.HandleMouseDown(x, y, button); });
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseUp(SpaceplotHandle handle, int, int, int button, int) {
@@ -137,46 +78,46 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_DeleteGraph(SpaceplotHandle handle, i
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_UpdateGraphCache(SpaceplotHandle handle, int index) {
-    return Boundary(handle, [&](Drawer3D& d) { d.RefreshGraph(index); });
+    return Boundary(handle, [&](Drawer3D& d) { d.RefreshGraphCache(index); });
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_UpdateGraphCaches(SpaceplotHandle handle) {
-    return Boundary(handle, [](Drawer3D& d) { d.UpdateGraphCaches(); });
+    return Boundary(handle, [](Drawer3D& d) { d.RefreshGraphCaches(); });
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetGetGraphRangesCallback(SpaceplotHandle handle,
                                                                      GetGraphRangesCallback callback) {
-    return SetCallback(handle, &Drawer3D::getGraphRangesCallback, callback);
+    return Boundary(handle, [&](Drawer3D& d) { d.SetGetGraphRangesCallback(callback); });
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetGetFunctionGraphPropertiesCallback(
     SpaceplotHandle handle, GetFunctionGraphPropertiesCallback callback) {
-    return SetCallback(handle, &Drawer3D::getFunctionGraphPropertiesCallback, callback);
+    return Boundary(handle, [&](Drawer3D& d) { d.SetGetFunctionGraphPropertiesCallback(callback); });
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetUpdateFunctionGraphCallback(SpaceplotHandle handle,
                                                                           UpdateFunctionGraphCallback callback) {
-    return SetCallback(handle, &Drawer3D::updateFunctionGraphCallback, callback);
+    return Boundary(handle, [&](Drawer3D& d) { d.SetUpdateFunctionGraphCallback(callback); });
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetGetParametricGraph3DPropertiesCallback(
     SpaceplotHandle handle, GetParametricGraph3DPropertiesCallback callback) {
-    return SetCallback(handle, &Drawer3D::getParametricGraph3DPropertiesCallback, callback);
+    return Boundary(handle, [&](Drawer3D& d) { d.SetGetParametricGraph3DPropertiesCallback(callback); });
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetUpdateParametricGraph3DCallback(
     SpaceplotHandle handle, UpdateParametricGraph3DCallback callback) {
-    return SetCallback(handle, &Drawer3D::updateParametricGraph3DCallback, callback);
+    return Boundary(handle, [&](Drawer3D& d) { d.SetUpdateParametricGraph3DCallback(callback); });
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback(
     SpaceplotHandle handle, GetParametricSurfaceGraph3DPropertiesCallback callback) {
-    return SetCallback(handle, &Drawer3D::getParametricSurfaceGraph3DPropertiesCallback, callback);
+    return Boundary(handle, [&](Drawer3D& d) { d.SetGetParametricSurfaceGraph3DPropertiesCallback(callback); });
 }
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetUpdateParametricSurfaceGraph3DCallback(
     SpaceplotHandle handle, UpdateParametricSurfaceGraph3DCallback callback) {
-    return SetCallback(handle, &Drawer3D::updateParametricSurfaceGraph3DCallback, callback);
+    return Boundary(handle, [&](Drawer3D& d) { d.SetUpdateParametricSurfaceGraph3DCallback(callback); });
 }
 
 }  // extern "C"

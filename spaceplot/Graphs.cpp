@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 
 BaseGraph::~BaseGraph() {
     vertexBuffer.Reset();
@@ -30,4 +30,4 @@ void BaseGraph::ClearMesh() {
     hasMesh = false;
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

@@ -1,26 +1,27 @@
 #pragma once
 
 // The graph records of a 3D drawer. A record keeps no samples, only the GPU
-// mesh built from them at its last refresh and the colour to draw it in.
+// mesh built from them at its last refresh and the colour to draw it in;
+// which kind of graph it is lives in its type alone.
 
 #include <cstdint>
+#include <variant>
 
+#include "common/platform/Ref.h"
 #include "spaceplot/platform/Platform3D.h"
-#include "spaceplot/platform/Ref.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 
-enum GraphKind : int { Function = 0, Parametric = 1, ParametricSurface = 2 };
+enum class GraphKind : int { Function = 0, Parametric = 1, ParametricSurface = 2 };
 
+// What every record holds; records are moved, never copied.
 class BaseGraph {
 public:
     BaseGraph() = default;
-    BaseGraph(const BaseGraph&) = delete;
-    BaseGraph& operator=(const BaseGraph&) = delete;
+    BaseGraph(BaseGraph&&) = default;
+    BaseGraph& operator=(BaseGraph&&) = default;
     // The vertex buffer goes first, then the index buffer.
-    virtual ~BaseGraph();
-
-    virtual int GetKind() const = 0;
+    ~BaseGraph();
 
     // Takes over the caller's reference to each buffer and releases the old ones.
     void SetMesh(Ref<Platform3D::Buffer> newVertexBuffer, Ref<Platform3D::Buffer> newIndexBuffer,
@@ -37,19 +38,27 @@ public:
     Platform3D::Format indexFormat = Platform3D::Format::R16Uint;
 };
 
-class FunctionGraph : public BaseGraph {
+template <GraphKind Kind>
+class KindOfGraph : public BaseGraph {
 public:
-    int GetKind() const override { return GraphKind::Function; }
+    static constexpr GraphKind kKind = Kind;
+    GraphKind GetKind() const { return Kind; }
 };
 
-class ParametricGraph : public BaseGraph {
-public:
-    int GetKind() const override { return GraphKind::Parametric; }
-};
+// z = f(x, y) over the drawer's ranges.
+class FunctionGraph final : public KindOfGraph<GraphKind::Function> {};
+// A space curve (x(t), y(t), z(t)).
+class ParametricGraph final : public KindOfGraph<GraphKind::Parametric> {};
+// A surface (x(u, v), y(u, v), z(u, v)).
+class ParametricSurfaceGraph final : public KindOfGraph<GraphKind::ParametricSurface> {};
 
-class ParametricSurfaceGraph : public BaseGraph {
-public:
-    int GetKind() const override { return GraphKind::ParametricSurface; }
-};
+using Graph = std::variant<FunctionGraph, ParametricGraph, ParametricSurfaceGraph>;
 
-}  // namespace QelGraphDrawer
+inline BaseGraph& RecordOf(Graph& graph) {
+    return std::visit([](BaseGraph& record) -> BaseGraph& { return record; }, graph);
+}
+inline const BaseGraph& RecordOf(const Graph& graph) {
+    return std::visit([](const BaseGraph& record) -> const BaseGraph& { return record; }, graph);
+}
+
+}  // namespace QelGraphDrawer::Space

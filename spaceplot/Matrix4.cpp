@@ -1,9 +1,9 @@
-#include "Matrix4.h"
+#include "spaceplot/Matrix4.h"
 
 #include <cmath>
 #include <utility>
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 
 namespace {
 
@@ -83,4 +83,4 @@ void Matrix4::Transpose() {
     }
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "platform/Platform3D.h"
+#include "spaceplot/platform/Platform3D.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 
 // Four floats; positions, directions and colours all travel in this shape.
 struct Float4 {
@@ -45,4 +45,4 @@ static_assert(sizeof(Matrix4) == 64 && std::is_trivially_copyable_v<Matrix4>);
 static_assert(std::is_standard_layout_v<Float4> && std::is_standard_layout_v<Viewport> &&
               std::is_standard_layout_v<Matrix4>);
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

@@ -6,7 +6,7 @@
 
 #include "spaceplot/Exceptions.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 
 IndexList::IndexList(std::uint64_t vertexCount, std::uint64_t room) : wide(vertexCount > kMaxNarrowVertices) {
     if (wide) {
@@ -115,6 +115,8 @@ void ComputeGridNormals(SurfaceVertex* vertices, int columns, int rows, Undefine
             double nx = ay * bz - az * by;
             double ny = az * bx - ax * bz;
             double nz = ax * by - ay * bx;
+            // w goes through the same steps as the rest: the flip makes it -0
+            // and the scaling NaN where a neighbour's NaN made the length NaN.
             double nw = 0.0;
             if (faceUp && ny < 0.0) {
                 nx = -nx;
@@ -187,4 +189,4 @@ Mesh<SurfaceVertex> MakeParametricSurfaceMesh(const double* points, int uCount, 
     return mesh;
 }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

@@ -12,7 +12,7 @@
 
 #include "spaceplot/Matrix4.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 
 struct SurfaceVertex {
     Float4 position;
@@ -94,4 +94,4 @@ Mesh<SurfaceVertex> MakeFunctionMesh(const double* values, int xCount, int yCoun
 Mesh<CurveVertex> MakeCurveMesh(const double* points, int count);
 Mesh<SurfaceVertex> MakeParametricSurfaceMesh(const double* points, int uCount, int vCount);
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

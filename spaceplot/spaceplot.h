@@ -50,9 +50,14 @@ typedef void(SPACEPLOT_CALL* UpdateParametricSurfaceGraph3DCallback)(int index, 
                                                                      double vMin, double vMax, double* points,
                                                                      int uCount, int vCount);
 
-/* Mouse contract: button 0 drags (rotates), button 2 zooms; move buttons 0x08
- * keep a rotation going, 0x20 a zoom; a mouse-up whose button has bit 0x02
- * ends a zoom. */
+/* Mouse contract. HandleMouseDown and HandleMouseUp take a button code,
+ * HandleMouseMove the set of held-button bits; the host translates its own
+ * mouse messages into these values. */
+#define SPACEPLOT_BUTTON_ROTATE 0   /* mouse-down: the primary button starts a rotation drag */
+#define SPACEPLOT_BUTTON_ZOOM 2     /* mouse-down: starts a field-of-view drag */
+#define SPACEPLOT_HELD_ROTATE 0x08  /* mouse-move bit: the rotation goes on */
+#define SPACEPLOT_HELD_ZOOM 0x20    /* mouse-move bit: the field-of-view drag goes on */
+#define SPACEPLOT_RELEASE_ZOOM 0x02 /* mouse-up: a button with this bit ends a field-of-view drag */
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Create(SpaceplotHandle* outHandle);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Destroy(SpaceplotHandle handle);

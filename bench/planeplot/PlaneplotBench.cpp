@@ -45,9 +45,9 @@ void BM_FrameOfAFullWidthGraph(benchmark::State& state) {
 BENCHMARK(BM_FrameOfAFullWidthGraph)->Arg(800)->Arg(1920);
 
 void BM_LabelStepSearch(benchmark::State& state) {
-    const QelGraphDrawer::TickLayout ticks = QelGraphDrawer::ComputeTickLayout(-8.01, 8.01, 0.02);
+    const QelGraphDrawer::Plane::TickLayout ticks = QelGraphDrawer::Plane::ComputeTickLayout(-8.01, 8.01, 0.02);
     for (auto _ : state) {
-        const auto step = QelGraphDrawer::SearchLabelStep(
+        const auto step = QelGraphDrawer::Plane::SearchLabelStep(
             ticks, -8.01, 8.01, [](const std::u16string& text) { return 6.0 * static_cast<double>(text.size()); });
         benchmark::DoNotOptimize(step);
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace QelGraphDrawer;
+using namespace QelGraphDrawer::Space;
 
 std::vector<double> Heights(int n) {
     std::vector<double> values(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));

@@ -8,20 +8,21 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/platform/PlatformTypes.h"
+
 namespace QelGraphDrawer::Platform2D {
 
-using HResult = std::int32_t;
-constexpr HResult kOk = 0;
-constexpr HResult kFail = static_cast<HResult>(0x80004005u);  // E_FAIL
+using Platform::Failed;
+using Platform::HResult;
+using Platform::InvalidWindow;
+using Platform::IsInvalidWindow;
+using Platform::kFail;
+using Platform::kOk;
+using Platform::Object;
+using Platform::Rect;
+using Platform::WindowHandle;
 constexpr HResult kRecreateTarget = static_cast<HResult>(0x8899000Cu);  // D2DERR_RECREATE_TARGET
-inline bool Failed(HResult hr) { return hr < 0; }
 
-// A host window handle; all bits set means "no window".
-using WindowHandle = void*;
-inline WindowHandle InvalidWindow() { return reinterpret_cast<WindowHandle>(~std::uintptr_t{0}); }
-inline bool IsInvalidWindow(WindowHandle w) { return reinterpret_cast<std::uintptr_t>(w) == ~std::uintptr_t{0}; }
-
-struct Rect { std::int32_t left, top, right, bottom; };  // RECT
 struct ColorF { float r, g, b, a; };                     // D2D1_COLOR_F
 struct Point2F { float x, y; };                          // D2D1_POINT_2F
 struct RectF { float left, top, right, bottom; };        // D2D1_RECT_F
@@ -68,15 +69,6 @@ struct BrushProperties;  // only ever passed as null
 struct StrokeStyle;      // only ever passed as null
 struct FactoryOptions;   // only ever passed as null
 struct FontCollection;   // only ever passed as null: the system's fonts
-
-// Every object holds one reference for its owner, given back with Release().
-class Object {
-public:
-    virtual void Release() = 0;
-
-protected:
-    ~Object() = default;
-};
 
 class Brush : public Object {};
 

@@ -13,19 +13,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/platform/PlatformTypes.h"
+
 namespace QelGraphDrawer::Platform3D {
 
-using HResult = std::int32_t;
-constexpr HResult kOk = 0;
-constexpr HResult kFail = static_cast<HResult>(0x80004005u);  // E_FAIL
-inline bool Failed(HResult hr) { return hr < 0; }
-
-// A host window handle; all bits set means "no window".
-using WindowHandle = void*;
-inline WindowHandle InvalidWindow() { return reinterpret_cast<WindowHandle>(~std::uintptr_t{0}); }
-inline bool IsInvalidWindow(WindowHandle w) { return reinterpret_cast<std::uintptr_t>(w) == ~std::uintptr_t{0}; }
-
-struct Rect { std::int32_t left, top, right, bottom; };  // RECT
+using Platform::Failed;
+using Platform::HResult;
+using Platform::InvalidWindow;
+using Platform::IsInvalidWindow;
+using Platform::kFail;
+using Platform::kOk;
+using Platform::Object;
+using Platform::Rect;
+using Platform::WindowHandle;
 
 // ---- Enumerations (platform values) ---------------------------------------
 
@@ -185,15 +185,6 @@ struct ClassInstance;       // ID3D11ClassInstance
 struct RenderTargetViewDesc;  // D3D11_RENDER_TARGET_VIEW_DESC
 
 // ---- Objects ---------------------------------------------------------------
-
-// Every object holds one reference for its owner, given back with Release().
-class Object {
-public:
-    virtual void Release() = 0;
-
-protected:
-    ~Object() = default;
-};
 
 class Buffer : public Object {};            // ID3D11Buffer
 class RenderTargetView : public Object {};  // ID3D11RenderTargetView

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Platform3D {
 
 struct ShaderBytecode {
     const void* data;
@@ -26,4 +26,4 @@ struct ShaderSet {
 
 const ShaderSet& CompiledShaders();
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Platform3D

@@ -29,7 +29,7 @@ endforeach()
 set(text "// Generated at build time from the HLSL sources in spaceplot/shaders; do not edit.
 #include \"spaceplot/platform/Shaders.h\"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Platform3D {
 namespace {
 
 ${arrays}const ShaderSet kShaders = {
@@ -40,7 +40,7 @@ ${members}    ${FEATURE_LEVEL},
 
 const ShaderSet& CompiledShaders() { return kShaders; }
 
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Platform3D
 ")
 
 file(WRITE "${OUTPUT}" "${text}")

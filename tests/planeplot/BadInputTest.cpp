@@ -3,7 +3,7 @@
 
 #include "Harness.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Plane::Testing {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -26,7 +26,7 @@ TEST_F(BadInput, AParametricSizeWhoseBytesDoNotFitFailsAndKeepsTheCache) {
     host.size = [](int) { return kIntMax; };
     fake.ClearLog();
     EXPECT_EQ(0, Planeplot_UpdateGraphCache(handle, 0));
-    const auto& kept = dynamic_cast<const ParametricGraph&>(*D().Graphs()[0]);
+    const auto& kept = std::get<ParametricGraph>(D().Graphs()[0]);
     EXPECT_EQ(3, kept.GetCacheSize());
     EXPECT_EQ(2.0, kept.Data()[2].x);
     EXPECT_EQ(0, fake.Count("host:UpdateParametric"));
@@ -34,12 +34,12 @@ TEST_F(BadInput, AParametricSizeWhoseBytesDoNotFitFailsAndKeepsTheCache) {
 
     EXPECT_EQ(0, Planeplot_AddParametricGraph(handle));
     ASSERT_EQ(2, D().GraphCount());
-    EXPECT_EQ(801, D().Graphs()[1]->GetCacheSize()) << "the new record keeps its first size";
-    EXPECT_NE(nullptr, dynamic_cast<const ParametricGraph&>(*D().Graphs()[1]).Data());
+    EXPECT_EQ(801, CacheSize(D().Graphs()[1])) << "the new record keeps its first size";
+    EXPECT_NE(nullptr, std::get<ParametricGraph>(D().Graphs()[1]).Data());
     EXPECT_EQ(0, Planeplot_UpdateGraphCaches(handle));
     host.size = [](int) { return 2; };
     ASSERT_EQ(1, Planeplot_UpdateGraphCaches(handle));
-    EXPECT_EQ(2, D().Graphs()[1]->GetCacheSize());
+    EXPECT_EQ(2, CacheSize(D().Graphs()[1]));
 }
 
 TEST_F(BadInput, CacheSizesAreCheckedInSixtyFourBitsBeforeAllocating) {
@@ -72,7 +72,7 @@ TEST_F(BadInput, ZeroSizedClientAreaWorksWithoutHangingOrFailing) {
     EXPECT_EQ(1, View().height);
     ASSERT_EQ(1, Planeplot_AddGraph(handle));
     ASSERT_EQ(1, Planeplot_AddParametricGraph(handle));
-    EXPECT_EQ(1, D().Graphs()[0]->GetCacheSize());
+    EXPECT_EQ(1, CacheSize(D().Graphs()[0]));
     ASSERT_EQ(1, Planeplot_HandlePaint(handle));
     for (bool zoomToMouse : {false, true}) {
         for (int proportional : {1, 0}) {
@@ -185,18 +185,18 @@ TEST_F(BadInput, AnEnormousClientAreaFailsTheResizeWithoutWritingPastACache) {
     fake.SetClient(kWindow, Platform2D::Rect{kIntMin, kIntMin, kIntMax, kIntMax});
     EXPECT_EQ(0, Planeplot_HandleResize(handle)) << "2^31 - 1 samples do not fit";
     EXPECT_EQ(kIntMax, View().width);
-    EXPECT_EQ(801, D().Graphs()[0]->GetCacheSize());
+    EXPECT_EQ(801, CacheSize(D().Graphs()[0]));
     fake.ClearLog();
     ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, 0, 0));
     EXPECT_EQ(0, Planeplot_HandleMouseMove(handle, 1, 1, 0x08)) << "the refresh cannot size the cache either";
     EXPECT_EQ(0, fake.Count("host:Update"));
-    EXPECT_EQ(801, D().Graphs()[0]->GetCacheSize());
+    EXPECT_EQ(801, CacheSize(D().Graphs()[0]));
     ASSERT_EQ(1, Planeplot_DeleteGraph(handle, 0));  // draws the huge view: bounded ticks and labels
     EXPECT_LE(fake.Count("DrawLine"), 2 * kMaxTickCount + 2);
     fake.SetClient(kWindow, Platform2D::Rect{0, 0, 640, 480});
     ASSERT_EQ(1, Planeplot_HandleResize(handle));
     ASSERT_EQ(1, Planeplot_AddGraph(handle));
-    EXPECT_EQ(641, D().Graphs()[0]->GetCacheSize());
+    EXPECT_EQ(641, CacheSize(D().Graphs()[0]));
 }
 
 TEST_F(BadInput, FailedTextLayoutsMeasureNothingAndDrawNothing) {
@@ -234,7 +234,7 @@ TEST_F(BadInput, CallbacksCannotReenterTheDrawer) {
     ASSERT_EQ(1, Planeplot_UpdateGraphCache(handle, 0));
     EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 1}));
     ASSERT_EQ(1, D().GraphCount());
-    const auto& graph = dynamic_cast<const FunctionGraph&>(*D().Graphs()[0]);
+    const auto& graph = std::get<FunctionGraph>(D().Graphs()[0]);
     EXPECT_EQ(1.0, graph.Data()[800]);
     int count = 0;
     EXPECT_EQ(1, Planeplot_GraphCount(handle, &count)) << "outside the callback the drawer answers again";
@@ -242,4 +242,4 @@ TEST_F(BadInput, CallbacksCannotReenterTheDrawer) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Plane::Testing

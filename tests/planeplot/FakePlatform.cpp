@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace QelGraphDrawer::Fake2D {
@@ -46,6 +47,9 @@ HResult FakeState::Injected(const std::string& name, bool creation) {
             --it->countdown;
             ++it;
         }
+    }
+    if (result == kThrowBadAlloc) {
+        throw std::bad_alloc();
     }
     return result;
 }

@@ -53,6 +53,11 @@ public:
     float lineHeight = 15.0f;
     void SetClient(Platform2D::WindowHandle window, Platform2D::Rect rect) { clientRects[window] = rect; }
 
+    // Injected instead of a result, this is an allocation failure inside the
+    // platform layer (the real one allocates its wrappers): the call throws
+    // std::bad_alloc rather than returning.
+    static constexpr HResult kThrowBadAlloc = static_cast<HResult>(0xBAD0A110u);
+
     // The occurrence-th call named `name` from now on (1 = the next) returns hr.
     void FailCall(const std::string& name, HResult hr = Platform2D::kFail, int occurrence = 1);
     // Every call named `name` from now on returns hr.

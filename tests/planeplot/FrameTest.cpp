@@ -4,7 +4,7 @@
 #include "Harness.h"
 #include "planeplot/Labels.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Plane::Testing {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -434,37 +434,26 @@ TEST_F(Frame, OtherEndDrawFailuresAreSilentAndNotRetried) {
     }
 }
 
-// A record whose kind and class disagree, as only a defect could make.
-class Liar final : public BaseGraph {
-public:
-    explicit Liar(int kind) : kind(kind) {}
-    int GetKind() const override { return kind; }
-    int GetCacheSize() const override { return 0; }
-    void SetCacheSize(int) override {}
-
-private:
-    int kind;
-};
-
-TEST_F(Frame, ACorruptedRecordEndsTheFrameBeforeTheErrorLeaves) {
+// Nothing the frame itself does can fail, but an allocation can, in the
+// drawer (label texts) and in the real layer (its wrappers): the frame is
+// still closed on the target it began on before the error leaves.
+TEST_F(Frame, AFrameInterruptedByAnAllocationFailureIsEndedBeforeTheErrorLeaves) {
     Init();
     RegisterAllCallbacks();
     ASSERT_EQ(1, Planeplot_AddGraph(handle));
-    const int graphBrush = CurrentBrushes().graph;
-    for (int kind : {0, 1, 7, -1}) {
-        SCOPED_TRACE(kind);
-        D().Graphs().push_back(std::make_unique<Liar>(kind));
-        fake.ClearLog();
-        EXPECT_EQ("Internal error: corrupted graph!", MessageOf([&] { D().Render(); }));
-        EXPECT_EQ((std::vector<std::string>{"BeginDraw", "host:Properties", "host:Properties", "EndDraw"}),
-                  Filtered(fake, {"BeginDraw", "EndDraw", "host:Properties"}));
-        EXPECT_EQ(800u, LinesWith(graphBrush).size()) << "graphs before it were drawn";
-        EXPECT_EQ(0, fake.Count("DrawRectangle")) << "the frame is left unfinished";
-        EXPECT_EQ("Internal error: corrupted graph!", MessageOf([&] { D().UpdateGraphCache(1); }));
-        EXPECT_EQ(0, Planeplot_UpdateGraphCaches(handle));
-        D().Graphs().pop_back();
+    const int target = CurrentBrushes().target;
+    fake.ClearLog();
+    fake.FailCall("CreateTextLayout", FakeState::kThrowBadAlloc, 3);
+    EXPECT_EQ(0, Planeplot_HandlePaint(handle));
+    EXPECT_EQ((std::vector<std::string>{"BeginDraw", "EndDraw"}), Filtered(fake, {"BeginDraw", "EndDraw"}));
+    for (const Call* call : CallsFrom(0, "EndDraw")) {
+        EXPECT_EQ(target, call->target);
     }
+    EXPECT_EQ(0, fake.Count("DrawRectangle")) << "the frame is left unfinished";
+    fake.ClearLog();
+    EXPECT_EQ(1, Planeplot_HandlePaint(handle)) << "the next frame draws whole";
+    EXPECT_EQ(2, fake.Count("DrawRectangle"));
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Plane::Testing

@@ -1,17 +1,17 @@
 #include "Harness.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Plane::Testing {
 namespace {
 
 using GraphList = PlaneplotTest;
 
-std::vector<double> Samples(const BaseGraph& graph) {
-    const auto& f = dynamic_cast<const FunctionGraph&>(graph);
+std::vector<double> Samples(const Graph& graph) {
+    const auto& f = std::get<FunctionGraph>(graph);
     return std::vector<double>(f.Data(), f.Data() + f.GetCacheSize());
 }
 
-std::vector<std::pair<double, double>> Points(const BaseGraph& graph) {
-    const auto& p = dynamic_cast<const ParametricGraph&>(graph);
+std::vector<std::pair<double, double>> Points(const Graph& graph) {
+    const auto& p = std::get<ParametricGraph>(graph);
     std::vector<std::pair<double, double>> points;
     for (int i = 0; i < p.GetCacheSize(); ++i) {
         points.emplace_back(p.Data()[i].x, p.Data()[i].y);
@@ -37,7 +37,7 @@ TEST_F(GraphList, FirstFunctionGraphOn640PixelsGets641SamplesOverMinus641To641) 
     EXPECT_DOUBLE_EQ(-6.41, update.args[1]);
     EXPECT_DOUBLE_EQ(6.41, update.args[2]);
     EXPECT_EQ(641, update.args[3]);
-    const std::vector<double> samples = Samples(*D().Graphs()[0]);
+    const std::vector<double> samples = Samples(D().Graphs()[0]);
     ASSERT_EQ(641u, samples.size());
     EXPECT_DOUBLE_EQ(-6.41, samples.front());
     EXPECT_DOUBLE_EQ(-6.41 + 640 * 12.82 / 641, samples.back());
@@ -47,11 +47,11 @@ TEST_F(GraphList, WithoutCallbacksFunctionsAreZeroAndParametricsEmpty) {
     Init();
     ASSERT_EQ(1, Planeplot_AddGraph(handle));
     ASSERT_EQ(1, Planeplot_AddParametricGraph(handle));
-    EXPECT_EQ(std::vector<double>(801, 0.0), Samples(*D().Graphs()[0]));
-    EXPECT_EQ(0, D().Graphs()[1]->GetCacheSize());
-    EXPECT_EQ(nullptr, dynamic_cast<ParametricGraph&>(*D().Graphs()[1]).Data());
-    EXPECT_EQ(0, D().Graphs()[0]->GetKind());
-    EXPECT_EQ(1, D().Graphs()[1]->GetKind());
+    EXPECT_EQ(std::vector<double>(801, 0.0), Samples(D().Graphs()[0]));
+    EXPECT_EQ(0, CacheSize(D().Graphs()[1]));
+    EXPECT_EQ(nullptr, std::get<ParametricGraph>(D().Graphs()[1]).Data());
+    EXPECT_EQ(GraphKind::Function, Kind(D().Graphs()[0]));
+    EXPECT_EQ(GraphKind::Parametric, Kind(D().Graphs()[1]));
 }
 
 TEST_F(GraphList, SizeWithoutPointsGivesThatManyOrigins) {
@@ -59,7 +59,7 @@ TEST_F(GraphList, SizeWithoutPointsGivesThatManyOrigins) {
     host.size = [](int) { return 4; };
     ASSERT_EQ(1, Planeplot_SetGetParametricGraphSizeCallback(handle, &Host::Size));
     ASSERT_EQ(1, Planeplot_AddParametricGraph(handle));
-    EXPECT_EQ((std::vector<std::pair<double, double>>(4, {0.0, 0.0})), Points(*D().Graphs()[0]));
+    EXPECT_EQ((std::vector<std::pair<double, double>>(4, {0.0, 0.0})), Points(D().Graphs()[0]));
 }
 
 TEST_F(GraphList, AddParametricAsksSizeThenPointsThenDrawsEveryGraph) {
@@ -77,8 +77,8 @@ TEST_F(GraphList, AddParametricAsksSizeThenPointsThenDrawsEveryGraph) {
     EXPECT_EQ((std::vector<int>{2}), Indices(fake, "host:Size"));
     EXPECT_EQ((std::vector<double>{2, 5}), fake.Calls("host:UpdateParametric")[0]->args);
     EXPECT_EQ((std::vector<int>{0, 1, 2}), Indices(fake, "host:Properties"));
-    EXPECT_EQ(5, D().Graphs()[2]->GetCacheSize());
-    EXPECT_EQ((std::pair{4.0, 4.0}), Points(*D().Graphs()[2])[4]);
+    EXPECT_EQ(5, CacheSize(D().Graphs()[2]));
+    EXPECT_EQ((std::pair{4.0, 4.0}), Points(D().Graphs()[2])[4]);
 }
 
 TEST_F(GraphList, BadParametricSizeKeepsTheRecordSizedToTheWidthAndDrawsNothing) {
@@ -91,8 +91,8 @@ TEST_F(GraphList, BadParametricSizeKeepsTheRecordSizedToTheWidthAndDrawsNothing)
         const int before = D().GraphCount();
         EXPECT_EQ(0, Planeplot_AddParametricGraph(handle));
         EXPECT_EQ(before + 1, D().GraphCount());
-        EXPECT_EQ(801, D().Graphs().back()->GetCacheSize());
-        EXPECT_EQ((std::vector<std::pair<double, double>>(801, {0.0, 0.0})), Points(*D().Graphs().back()))
+        EXPECT_EQ(801, CacheSize(D().Graphs().back()));
+        EXPECT_EQ((std::vector<std::pair<double, double>>(801, {0.0, 0.0})), Points(D().Graphs().back()))
             << "grown elements are zero";
         EXPECT_EQ(0, fake.Count("host:UpdateParametric"));
         EXPECT_EQ(0, fake.Count("BeginDraw"));
@@ -101,7 +101,7 @@ TEST_F(GraphList, BadParametricSizeKeepsTheRecordSizedToTheWidthAndDrawsNothing)
     }
     host.size = [](int) { return 2; };
     ASSERT_EQ(1, Planeplot_UpdateGraphCache(handle, 1)) << "a later refresh repairs the record";
-    EXPECT_EQ(2, D().Graphs()[1]->GetCacheSize());
+    EXPECT_EQ(2, CacheSize(D().Graphs()[1]));
 }
 
 TEST_F(GraphList, InsertAcceptsZeroToCountAndRejectsOthers) {
@@ -127,7 +127,7 @@ TEST_F(GraphList, InsertAcceptsZeroToCountAndRejectsOthers) {
         ASSERT_EQ(1, row.insert(count));
         EXPECT_EQ(count + 1, D().GraphCount());
     }
-    EXPECT_EQ(Parametric, D().Graphs().back()->GetKind()) << "inserting at the count appends";
+    EXPECT_EQ(GraphKind::Parametric, Kind(D().Graphs().back())) << "inserting at the count appends";
 }
 
 TEST_F(GraphList, DeleteRejectsIndicesOutsideTheList) {
@@ -151,7 +151,7 @@ TEST_F(GraphList, DeleteShiftsTheRestWithTheirSamplesAndRefreshesNothing) {
     fake.ClearLog();
     ASSERT_EQ(1, Planeplot_DeleteGraph(handle, 1));
     ASSERT_EQ(2, D().GraphCount());
-    EXPECT_EQ(std::vector<double>(801, 20.0), Samples(*D().Graphs()[1]));
+    EXPECT_EQ(std::vector<double>(801, 20.0), Samples(D().Graphs()[1]));
     EXPECT_EQ(0, fake.Count("host:Update"));
     EXPECT_EQ((std::vector<int>{0, 1}), Indices(fake, "host:Properties"));
 }
@@ -166,9 +166,9 @@ TEST_F(GraphList, InsertAtZeroAsksOnlyTheNewRecordWithIndexZero) {
     fake.ClearLog();
     ASSERT_EQ(1, Planeplot_InsertGraph(handle, 0));
     EXPECT_EQ((std::vector<int>{0}), Indices(fake, "host:Update"));
-    EXPECT_EQ(std::vector<double>(801, 2.0), Samples(*D().Graphs()[0]));
-    EXPECT_EQ(std::vector<double>(801, 1.0), Samples(*D().Graphs()[1]));
-    EXPECT_EQ(std::vector<double>(801, 1.0), Samples(*D().Graphs()[2]));
+    EXPECT_EQ(std::vector<double>(801, 2.0), Samples(D().Graphs()[0]));
+    EXPECT_EQ(std::vector<double>(801, 1.0), Samples(D().Graphs()[1]));
+    EXPECT_EQ(std::vector<double>(801, 1.0), Samples(D().Graphs()[2]));
 }
 
 TEST_F(GraphList, UpdateGraphCacheRefreshesOneRecordAndRejectsBadIndices) {
@@ -220,10 +220,10 @@ TEST_F(GraphList, CallbackSettersRefreshWhatTheyAffectAndDraw) {
     }
     fake.ClearLog();
     ASSERT_EQ(1, Planeplot_SetUpdateGraphCallback(handle, nullptr));
-    EXPECT_EQ(std::vector<double>(801, 0.0), Samples(*D().Graphs()[0])) << "clearing the callback zeroes samples";
+    EXPECT_EQ(std::vector<double>(801, 0.0), Samples(D().Graphs()[0])) << "clearing the callback zeroes samples";
     fake.ClearLog();
     ASSERT_EQ(1, Planeplot_SetGetParametricGraphSizeCallback(handle, nullptr));
-    EXPECT_EQ(0, D().Graphs()[1]->GetCacheSize());
+    EXPECT_EQ(0, CacheSize(D().Graphs()[1]));
     EXPECT_EQ(0, fake.Count("host:UpdateParametric"));
 }
 
@@ -241,7 +241,7 @@ TEST_F(GraphList, AFailingRefreshInASetterKeepsThePointerAndDrawsNoFrame) {
     host.size = [](int) { return 1; };
     ASSERT_EQ(1, Planeplot_UpdateGraphCaches(handle));
     EXPECT_EQ(1, fake.Count("host:Update")) << "the pointer stayed registered";
-    EXPECT_EQ(std::vector<double>(801, 3.0), Samples(*D().Graphs()[1]));
+    EXPECT_EQ(std::vector<double>(801, 3.0), Samples(D().Graphs()[1]));
 }
 
 TEST_F(GraphList, SetCacheSizeKeepsThePrefixZeroFillsGrowthAndRejectsNegatives) {
@@ -279,4 +279,4 @@ TEST_F(GraphList, DefaultColoursCycleWithPeriodEight) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Plane::Testing

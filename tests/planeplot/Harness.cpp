@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Plane::Testing {
 
 Host* Host::current = nullptr;
 
@@ -102,4 +102,4 @@ std::vector<std::string> Filtered(const FakeState& fake, const std::vector<std::
     return names;
 }
 
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Plane::Testing

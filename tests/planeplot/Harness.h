@@ -14,7 +14,7 @@
 #include "planeplot/Drawer2D.h"
 #include "planeplot/planeplot.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Plane::Testing {
 
 using Fake2D::Call;
 using Fake2D::FakeState;
@@ -74,7 +74,14 @@ protected:
     PlaneplotHandle handle = nullptr;
 };
 
+inline int CacheSize(const Graph& graph) {
+    return std::visit([](const auto& record) { return record.GetCacheSize(); }, graph);
+}
+inline GraphKind Kind(const Graph& graph) {
+    return std::visit([](const auto& record) { return record.GetKind(); }, graph);
+}
+
 // Names in call order, keeping only those listed.
 std::vector<std::string> Filtered(const FakeState& fake, const std::vector<std::string>& keep, std::size_t from = 0);
 
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Plane::Testing

@@ -2,7 +2,7 @@
 
 #include "Harness.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Plane::Testing {
 namespace {
 
 using Lifecycle = PlaneplotTest;
@@ -245,4 +245,4 @@ TEST_F(Lifecycle, GraphCountWritesTheCount) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Plane::Testing

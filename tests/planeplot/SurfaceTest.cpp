@@ -1,6 +1,6 @@
 #include "Harness.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Plane::Testing {
 namespace {
 
 using Surface = PlaneplotTest;
@@ -258,4 +258,4 @@ TEST_F(Surface, TwoDrawersShareNothing) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Plane::Testing

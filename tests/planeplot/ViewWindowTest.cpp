@@ -2,7 +2,7 @@
 
 #include "Harness.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Plane::Testing {
 namespace {
 
 class View : public PlaneplotTest {
@@ -208,7 +208,7 @@ protected:
 
 TEST_F(Drag, PanDragMovesTheContentWithTheMouseAndRefreshesFunctionGraphsOnly) {
     ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 100, 100, 0, 0));
-    EXPECT_EQ(DragPan, D().GetDragMode());
+    EXPECT_EQ(DragMode::Pan, D().GetDragMode());
     EXPECT_TRUE(fake.log.empty()) << "a press draws nothing";
     ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 110, 95, 0x08));
     EXPECT_DOUBLE_EQ(-8.01 - 0.2, View().xMin);  // right by 10: the view moves left
@@ -230,11 +230,11 @@ TEST_F(Drag, PanDragMovesTheContentWithTheMouseAndRefreshesFunctionGraphsOnly) {
 TEST_F(Drag, PanEndsOnlyAtAMoveWithoutItsFlag) {
     ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 100, 100, 0, 0));
     ASSERT_EQ(1, Planeplot_HandleMouseUp(handle, 100, 100, 0, 0));
-    EXPECT_EQ(DragPan, D().GetDragMode());
+    EXPECT_EQ(DragMode::Pan, D().GetDragMode());
     ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 30, 40, 2, 0));
-    EXPECT_EQ(DragPan, D().GetDragMode()) << "the zoom button only records its start point";
+    EXPECT_EQ(DragMode::Pan, D().GetDragMode()) << "the zoom button only records its start point";
     ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 120, 100, 0x20));
-    EXPECT_EQ(DragNone, D().GetDragMode());
+    EXPECT_EQ(DragMode::None, D().GetDragMode());
     EXPECT_TRUE(fake.log.empty());
     const double xMin = View().xMin;
     ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 200, 100, 0x08));
@@ -243,7 +243,7 @@ TEST_F(Drag, PanEndsOnlyAtAMoveWithoutItsFlag) {
 
 TEST_F(Drag, ZoomDragStepsOncePerPixelAboutTheCentre) {
     ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 10, 10, 2, 0));
-    EXPECT_EQ(DragZoom, D().GetDragMode());
+    EXPECT_EQ(DragMode::Zoom, D().GetDragMode());
     const double cx = (View().xMin + View().xMax) * 0.5;
     ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 103, 100, 0x20));  // right by 3: zoom in
     EXPECT_EQ(0.02 * ViewWindow::ZoomFactor(-3), View().scaleX);
@@ -277,11 +277,11 @@ TEST_F(Drag, ZoomEndsOnAnUpWithBitTwoOrAMoveWithoutItsFlag) {
         DragMode after;
     };
     const Row rows[] = {
-        {"up 2", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 2, 0); }, DragNone},
-        {"up 3", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 3, 0); }, DragNone},
-        {"up 1", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 1, 0); }, DragZoom},
-        {"up 0", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 0, 0); }, DragZoom},
-        {"move 0x08", [&] { return Planeplot_HandleMouseMove(handle, 100, 100, 0x08); }, DragNone},
+        {"up 2", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 2, 0); }, DragMode::None},
+        {"up 3", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 3, 0); }, DragMode::None},
+        {"up 1", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 1, 0); }, DragMode::Zoom},
+        {"up 0", [&] { return Planeplot_HandleMouseUp(handle, 0, 0, 0, 0); }, DragMode::Zoom},
+        {"move 0x08", [&] { return Planeplot_HandleMouseMove(handle, 100, 100, 0x08); }, DragMode::None},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -295,7 +295,7 @@ TEST_F(Drag, ZoomEndsOnAnUpWithBitTwoOrAMoveWithoutItsFlag) {
 TEST_F(Drag, OtherButtonsStartNothing) {
     for (int button : {1, 3, -1, 4}) {
         ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, button, 0));
-        EXPECT_EQ(DragNone, D().GetDragMode()) << button;
+        EXPECT_EQ(DragMode::None, D().GetDragMode()) << button;
     }
 }
 
@@ -359,8 +359,8 @@ TEST_F(Drag, ResizeResizesEveryCacheThenRefreshesAllThenDraws) {
     ASSERT_EQ(1, Planeplot_HandleResize(handle));
     EXPECT_EQ(641, View().width);
     EXPECT_EQ(481, View().height);
-    EXPECT_EQ(641, D().Graphs()[0]->GetCacheSize());
-    EXPECT_EQ(50, D().Graphs()[1]->GetCacheSize());
+    EXPECT_EQ(641, CacheSize(D().Graphs()[0]));
+    EXPECT_EQ(50, CacheSize(D().Graphs()[1]));
     EXPECT_EQ((std::vector<std::string>{"GetClientRect", "GetClientRect", "Resize", "SetStartPoint", "SetEndPoint",
                                         "host:Update", "host:Size", "host:UpdateParametric", "BeginDraw", "EndDraw"}),
               Filtered(fake, {"GetClientRect", "Resize", "SetStartPoint", "SetEndPoint", "host:Update", "host:Size",
@@ -372,4 +372,4 @@ TEST_F(Drag, ResizeResizesEveryCacheThenRefreshesAllThenDraws) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Plane::Testing

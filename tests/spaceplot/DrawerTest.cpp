@@ -3,7 +3,7 @@
 
 #include "Harness.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Space::Testing {
 namespace {
 
 using Drawer = DrawerTest;
@@ -49,7 +49,7 @@ TEST_F(Drawer, LifeCycle) {
     EXPECT_EQ(Spaceplot_GetInitiated(handle, nullptr), 0);
     EXPECT_EQ(Spaceplot_GetInitiated(handle, &initiated), 1);
     EXPECT_EQ(initiated, 0);
-    EXPECT_TRUE(Platform3D::IsInvalidWindow(drawer().window));
+    EXPECT_FALSE(drawer().Renderer());
 
     EXPECT_EQ(Spaceplot_Init(handle, Platform3D::InvalidWindow()), 0);
     EXPECT_TRUE(state->created.empty());  // refused before anything is made
@@ -57,14 +57,14 @@ TEST_F(Drawer, LifeCycle) {
     Init();
     EXPECT_EQ(Spaceplot_GetInitiated(handle, &initiated), 1);
     EXPECT_EQ(initiated, 1);
-    EXPECT_EQ(drawer().window, kWindow);
-    EXPECT_TRUE(drawer().camera && drawer().camera->IsInitiated());
-    EXPECT_EQ(drawer().camera->Distance(), 20.0f);
-    const auto* device = drawer().renderer->device.Get();
+    EXPECT_EQ(drawer().Renderer()->Window(), kWindow);
+    EXPECT_TRUE(drawer().Camera() && drawer().Camera()->IsInitiated());
+    EXPECT_EQ(drawer().Camera()->Distance(), 20.0f);
+    const auto* device = drawer().Renderer()->Held().device.Get();
     const std::size_t created = state->created.size();
     EXPECT_EQ(MessageOf([&] { drawer().Init(kWindow); }), "Internal error: cannot initiate, already initiated!");
     EXPECT_EQ(Spaceplot_Init(handle, kWindow), 0);
-    EXPECT_EQ(drawer().renderer->device.Get(), device);  // the first binding is untouched
+    EXPECT_EQ(drawer().Renderer()->Held().device.Get(), device);  // the first binding is untouched
     EXPECT_EQ(state->created.size(), created);
 
     ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
@@ -72,22 +72,22 @@ TEST_F(Drawer, LifeCycle) {
     EXPECT_EQ(Spaceplot_Deinit(handle), 1);
     EXPECT_EQ(Spaceplot_GetInitiated(handle, &initiated), 1);
     EXPECT_EQ(initiated, 0);
-    EXPECT_FALSE(drawer().renderer || drawer().camera);
-    EXPECT_TRUE(drawer().graphs.empty());
+    EXPECT_FALSE(drawer().Renderer() || drawer().Camera());
+    EXPECT_TRUE(drawer().Graphs().empty());
     EXPECT_EQ(state->Leaks(), std::vector<std::string>{});
     EXPECT_EQ(MessageOf([&] { drawer().Deinit(); }), "Internal error: Cannot deinitiate, drawer is not initiated!");
     EXPECT_EQ(Spaceplot_Deinit(handle), 0);
 
     // A later Init starts afresh with an empty list, keeping the drag state.
     Init();
-    EXPECT_TRUE(drawer().graphs.empty());
-    EXPECT_EQ(drawer().dragMode, 1);
+    EXPECT_TRUE(drawer().Graphs().empty());
+    EXPECT_EQ(drawer().GetDragMode(), DragMode::Rotate);
     EXPECT_EQ(Spaceplot_AddParametricGraph(handle), 1);
     // Destroy of an initiated drawer with graphs releases everything (checked by the fixture).
 }
 
 TEST_F(Drawer, RendererMessagesOnTheRendererItself) {
-    Renderer3D renderer(*drawer().system);
+    Renderer3D renderer(drawer().Platform());
     EXPECT_EQ(MessageOf([&] { renderer.Deinit(); }), "Internal error: Cannot deinitiate, not initiated!");
     EXPECT_EQ(MessageOf([&] { renderer.HandleResize(); }), "Internal error: Cannot handle resize, not initiated!");
     EXPECT_EQ(MessageOf([&] { renderer.Init(Platform3D::InvalidWindow()); }), "Internal error: Invalid window handle!");
@@ -104,20 +104,24 @@ TEST_F(Drawer, OperationsNeedAnInitiatedDrawer) {
         {[&] { d.Render(); }, "Internal error: Cannot render, not initiated!"},
         {[&] { d.HandleMouseMove(1, 2, 0x08); }, "Internal error: cannot handle mouse up, not initiated!"},
         {[&] { d.HandleMouseUp(2); }, "Internal error: cannot handle mouse up, not initiated!"},
-        {[&] { d.HandleMouseDown(0); }, "Internal error: cannot handle mouse down, not initiated!"},
+        {[&] { d.HandleMouseDown(0, 0, 0); }, "Internal error: cannot handle mouse down, not initiated!"},
         {[&] { d.AddGraph(); }, "Cannot add graph, not initiated!"},
         {[&] { d.AddParametricGraph(); }, "Cannot add parametric graph, not initiated!"},
         {[&] { d.AddParametricSurfaceGraph(); }, "Cannot add parametric surface graph, not initiated!"},
         {[&] { d.DeleteGraph(0); }, "Cannot delete graph, not initiated!"},
-        {[&] { d.RefreshGraph(0); }, "Cannot update graph cache, not initiated!"},
-        {[&] { d.UpdateGraphCaches(); }, "Cannot update graph caches, not initiated!"},
+        {[&] { d.RefreshGraphCache(0); }, "Cannot update graph cache, not initiated!"},
+        {[&] { d.RefreshGraphCaches(); }, "Cannot update graph caches, not initiated!"},
     };
     for (const auto& [operation, message] : rows) {
         EXPECT_EQ(MessageOf(operation), message);
     }
-    EXPECT_EQ(d.lastMouseX, 0);
-    EXPECT_TRUE(d.graphs.empty());
+    EXPECT_TRUE(d.Graphs().empty());
     EXPECT_TRUE(state->created.empty());
+    // The refused move recorded no position: the first drag step is measured from the origin.
+    Init();
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, 0x08), 1);
+    EXPECT_FLOAT_EQ(d.Camera()->Yaw(), 10 * 0.017453292f);
 }
 
 TEST_F(Drawer, DeleteAndIndexChecks) {
@@ -131,11 +135,11 @@ TEST_F(Drawer, DeleteAndIndexChecks) {
     for (const auto& row : bad) {
         SCOPED_TRACE(row.index);
         EXPECT_EQ(MessageOf([&] { drawer().DeleteGraph(row.index); }), "Invalid index of deleted graph!");
-        EXPECT_EQ(MessageOf([&] { drawer().RefreshGraph(row.index); }), "Invalid index of graph!");
+        EXPECT_EQ(MessageOf([&] { drawer().RefreshGraphCache(row.index); }), "Invalid index of graph!");
         EXPECT_EQ(Spaceplot_DeleteGraph(handle, row.index), 0);
         EXPECT_EQ(Spaceplot_UpdateGraphCache(handle, row.index), 0);
     }
-    EXPECT_EQ(drawer().graphs.size(), 3u);
+    EXPECT_EQ(drawer().Graphs().size(), 3u);
     const std::string second = Label(graph(1).vertexBuffer.Get()), third = Label(graph(2).vertexBuffer.Get());
     const std::string firstVertices = Label(graph(0).vertexBuffer.Get()), firstIndices = Label(graph(0).indexBuffer.Get());
     const std::size_t releases = state->releases.size();
@@ -143,7 +147,7 @@ TEST_F(Drawer, DeleteAndIndexChecks) {
     ASSERT_EQ(Spaceplot_DeleteGraph(handle, 0), 1);
     EXPECT_EQ(std::vector<std::string>(state->releases.begin() + static_cast<long>(releases), state->releases.end()),
               (std::vector<std::string>{firstVertices, firstIndices}));
-    ASSERT_EQ(drawer().graphs.size(), 2u);
+    ASSERT_EQ(drawer().Graphs().size(), 2u);
     // The former graphs 1 and 2 are drawn, now as 0 and 1.
     std::vector<std::string> drawn;
     for (const std::string& text : state->CallTexts()) {
@@ -180,7 +184,7 @@ TEST_F(Drawer, EachKindAsksTheHostInItsOrder) {
         host.log.clear();
         ASSERT_EQ(row.add(handle), 1);
         EXPECT_EQ(host.log, row.log);
-        const BaseGraph& g = graph(drawer().graphs.size() - 1);
+        const BaseGraph& g = graph(drawer().Graphs().size() - 1);
         EXPECT_EQ((std::array<int, 3>{g.red, g.green, g.blue}), (std::array<int, 3>{10, 20, 30}));
     }
     // Any setter refreshes every record of every kind, in list order, and draws one frame.
@@ -198,7 +202,6 @@ TEST_F(Drawer, SettersBeforeInitOnlyStoreAndSurviveDeinit) {
     Host host;
     host.RegisterAll(handle);
     EXPECT_TRUE(host.log.empty());
-    EXPECT_EQ(drawer().getGraphRangesCallback, &Host::Ranges);
     Init();
     ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
     ASSERT_EQ(Spaceplot_Deinit(handle), 1);
@@ -229,7 +232,6 @@ TEST_F(Drawer, FailuresPartwayKeepWhatTheyReached) {
     host.color[0] = 77;
     state->FailCall("CreateBuffer", 3);
     EXPECT_EQ(Spaceplot_SetGetGraphRangesCallback(handle, &Host::Ranges), 0);
-    EXPECT_EQ(drawer().getGraphRangesCallback, &Host::Ranges);
     EXPECT_NE(graph(0).vertexBuffer.Get(), before[0]);
     EXPECT_EQ(graph(0).red, 77);
     EXPECT_EQ(graph(1).vertexBuffer.Get(), before[1]);
@@ -248,7 +250,7 @@ TEST_F(Drawer, FailuresPartwayKeepWhatTheyReached) {
     // An Add whose refresh fails keeps the new record, without a mesh.
     state->FailCall("CreateBuffer", 1);
     EXPECT_EQ(Spaceplot_AddParametricSurfaceGraph(handle), 0);
-    ASSERT_EQ(drawer().graphs.size(), 4u);
+    ASSERT_EQ(drawer().Graphs().size(), 4u);
     EXPECT_FALSE(graph(3).hasMesh);
     state->ClearFailures();
     EXPECT_EQ(Spaceplot_UpdateGraphCache(handle, 3), 1);
@@ -283,7 +285,7 @@ TEST_F(Drawer, CallbacksCannotReenterTheDrawer) {
     // The properties callback returns nothing, so the defaults stand; the refresh goes on.
     EXPECT_EQ(Spaceplot_SetGetFunctionGraphPropertiesCallback(handle, intruder), 1);
     EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1}));
-    ASSERT_EQ(drawer().graphs.size(), 1u);
+    ASSERT_EQ(drawer().Graphs().size(), 1u);
     EXPECT_TRUE(graph(0).hasMesh);
     EXPECT_EQ(Spaceplot_SetGetFunctionGraphPropertiesCallback(handle, nullptr), 1);
 }
@@ -292,14 +294,14 @@ TEST_F(Drawer, CallbacksCannotReenterTheDrawer) {
 
 TEST_F(Drawer, DragsTurnAndZoomTheCamera) {
     Init();
-    Camera3D& camera = *drawer().camera;
+    const Camera3D& camera = *drawer().Camera();
     const float degree = 0.017453292f;
     const float fov = camera.FieldOfView();
 
     // A rotate drag: the first step is measured from the last move, not from the press.
     ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 100, 50, 0), 1);
     ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 999, 999, 0, 0), 1);
-    EXPECT_EQ(drawer().dragMode, 1);
+    EXPECT_EQ(drawer().GetDragMode(), DragMode::Rotate);
     ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 110, 53, 0x08 | 0x01), 1);
     EXPECT_FLOAT_EQ(camera.Yaw(), 10 * degree);
     EXPECT_FLOAT_EQ(camera.Pitch(), 3 * degree);
@@ -307,28 +309,26 @@ TEST_F(Drawer, DragsTurnAndZoomTheCamera) {
     // Releasing the rotate button does not end the drag, nor lets a zoom start.
     ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, 0, 0), 1);
     ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
-    EXPECT_EQ(drawer().dragMode, 1);
+    EXPECT_EQ(drawer().GetDragMode(), DragMode::Rotate);
     // A move without bit 0x08 ends it and turns nothing.
     ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 200, 200, 0x20), 1);
-    EXPECT_EQ(drawer().dragMode, 0);
+    EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
     EXPECT_FLOAT_EQ(camera.Yaw(), 10 * degree);
-    EXPECT_EQ(drawer().lastMouseX, 200);
-    EXPECT_EQ(drawer().lastMouseY, 200);
 
     // A zoom drag: down by 10 pixels widens the view by 1.005^10.
     ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
-    EXPECT_EQ(drawer().dragMode, 2);
+    EXPECT_EQ(drawer().GetDragMode(), DragMode::Zoom);
     ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 200, 210, 0x20), 1);
     EXPECT_NEAR(camera.FieldOfView(), fov * std::pow(1.005, 10), 1e-6);
     EXPECT_FLOAT_EQ(camera.Yaw(), 10 * degree);
     // A mouse-up without bit 0x02 keeps it; one with the bit ends it.
     ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, 1, 0), 1);
-    EXPECT_EQ(drawer().dragMode, 2);
+    EXPECT_EQ(drawer().GetDragMode(), DragMode::Zoom);
     ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, 3, 0), 1);
-    EXPECT_EQ(drawer().dragMode, 0);
+    EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
     // Other buttons start nothing.
     ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 1, 0), 1);
-    EXPECT_EQ(drawer().dragMode, 0);
+    EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
     // Hostile coordinates wrap instead of overflowing.
     ASSERT_EQ(Spaceplot_HandleMouseMove(handle, std::numeric_limits<int>::min(), 0, 0), 1);
     ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
@@ -337,4 +337,4 @@ TEST_F(Drawer, DragsTurnAndZoomTheCamera) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Space::Testing

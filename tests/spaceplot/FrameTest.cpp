@@ -3,7 +3,7 @@
 
 #include "Harness.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Space::Testing {
 namespace {
 
 class FrameTest : public DrawerTest {
@@ -32,9 +32,9 @@ TEST_F(FrameTest, FrameBindsDrawsPresentsAndUnbindsInOrder) {
 
     state->calls.clear();
     ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
-    const Renderer3D& r = *drawer().renderer;
-    const std::string rtv = Label(r.renderTargetView.Get()), dsv = Label(r.depthStencilView.Get());
-    const std::string scene = Label(r.sceneConstantBuffer.Get()), object = Label(r.objectConstantBuffer.Get());
+    const Renderer3D& r = *drawer().Renderer();
+    const std::string rtv = Label(r.Held().renderTargetView.Get()), dsv = Label(r.Held().depthStencilView.Get());
+    const std::string scene = Label(r.Held().sceneConstantBuffer.Get()), object = Label(r.Held().objectConstantBuffer.Get());
     const auto perGraph = [&](const BaseGraph& g, const std::string& vs, const std::string& ps, const std::string& il,
                               int stride, const char* topology) {
         return std::vector<std::string>{
@@ -54,11 +54,11 @@ TEST_F(FrameTest, FrameBindsDrawsPresentsAndUnbindsInOrder) {
         "ClearRenderTargetView(" + rtv + ", (0, 0, 0, 1))",
         "ClearDepthStencilView(" + dsv + ", 1, 1, 0)",
         "RSSetViewports(1, [(0, 0, 800, 600, 0, 1)])",
-        "RSSetState(" + Label(r.rasterizerState.Get()) + ")",
-        "VSSetShader(" + Label(r.backgroundVertexShader.Get()) + ", null, 0)",
-        "PSSetShader(" + Label(r.backgroundPixelShader.Get()) + ", null, 0)",
-        "IASetInputLayout(" + Label(r.backgroundInputLayout.Get()) + ")",
-        "IASetVertexBuffers(0, 1, [" + Label(r.backgroundVertexBuffer.Get()) + "], [32], [0])",
+        "RSSetState(" + Label(r.Held().rasterizerState.Get()) + ")",
+        "VSSetShader(" + Label(r.Held().backgroundVertexShader.Get()) + ", null, 0)",
+        "PSSetShader(" + Label(r.Held().backgroundPixelShader.Get()) + ", null, 0)",
+        "IASetInputLayout(" + Label(r.Held().backgroundInputLayout.Get()) + ")",
+        "IASetVertexBuffers(0, 1, [" + Label(r.Held().backgroundVertexBuffer.Get()) + "], [32], [0])",
         "IASetPrimitiveTopology(TriangleStrip)",
         "Draw(4, 0)",
         "VSSetShader(null, null, 0)",
@@ -67,10 +67,10 @@ TEST_F(FrameTest, FrameBindsDrawsPresentsAndUnbindsInOrder) {
         "UpdateSubresource(" + scene + ", 0, null, 0, 0)",
         "VSSetConstantBuffers(0, 1, [" + scene + "])",
     };
-    for (const auto& part : {perGraph(graph(0), Label(r.surfaceVertexShader.Get()), Label(r.surfacePixelShader.Get()),
-                                      Label(r.surfaceInputLayout.Get()), 32, "TriangleList"),
-                             perGraph(graph(2), Label(r.curveVertexShader.Get()), Label(r.curvePixelShader.Get()),
-                                      Label(r.curveInputLayout.Get()), 16, "LineList")}) {
+    for (const auto& part : {perGraph(graph(0), Label(r.Held().surfaceVertexShader.Get()), Label(r.Held().surfacePixelShader.Get()),
+                                      Label(r.Held().surfaceInputLayout.Get()), 32, "TriangleList"),
+                             perGraph(graph(2), Label(r.Held().curveVertexShader.Get()), Label(r.Held().curvePixelShader.Get()),
+                                      Label(r.Held().curveInputLayout.Get()), 16, "LineList")}) {
         expected.insert(expected.end(), part.begin(), part.end());
     }
     for (const char* tail : {"Present(0, 0)", "VSSetShader(null, null, 0)", "PSSetShader(null, null, 0)",
@@ -81,7 +81,7 @@ TEST_F(FrameTest, FrameBindsDrawsPresentsAndUnbindsInOrder) {
     EXPECT_EQ(state->CallTexts(), expected);
 
     // Scene constants: identity, then the camera's matrices and light, row by row.
-    const Camera3D& camera = *drawer().camera;
+    const Camera3D& camera = *drawer().Camera();
     const auto sceneBytes = Read<float>(state->calls[14].data);
     ASSERT_EQ(sceneBytes.size(), 52u);
     const Matrix4 parts[] = {Matrix4::Identity(), camera.GetCameraMatrix(), camera.GetProjectionMatrix()};
@@ -138,23 +138,6 @@ TEST_F(FrameTest, EveryVisibleChangeDrawsOneFrame) {
     }
 }
 
-// Only the flag decides: a record that still holds buffers but has no mesh is not drawn.
-TEST_F(FrameTest, RecordWithoutMeshIsSkippedEvenWithBuffers) {
-    ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
-    ASSERT_EQ(Spaceplot_AddParametricGraph(handle), 1);
-    ASSERT_TRUE(graph(0).vertexBuffer && graph(0).indexBuffer);
-    graph(0).hasMesh = false;
-    state->calls.clear();
-    ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
-    std::vector<std::string> drawn;
-    for (const std::string& text : state->CallTexts()) {
-        if (text.rfind("IASetVertexBuffers", 0) == 0 || text.rfind("DrawIndexed", 0) == 0) drawn.push_back(text);
-    }
-    ASSERT_EQ(drawn.size(), 3u);  // the background's buffer, then the curve alone
-    EXPECT_NE(drawn[1].find(Label(graph(1).vertexBuffer.Get())), std::string::npos);
-    EXPECT_EQ(drawn[2], "DrawIndexed(" + std::to_string(graph(1).indexCount) + ", 0, 0)");
-}
-
 TEST_F(FrameTest, FailedPresentIsNotAFailure) {
     const auto before = Presents();
     state->FailCall("Present", 0);
@@ -163,35 +146,5 @@ TEST_F(FrameTest, FailedPresentIsNotAFailure) {
     EXPECT_EQ(Presents() - before, 2);
 }
 
-// Records of no known class, or whose class does not match their kind.
-class ForeignGraph : public BaseGraph {
-public:
-    int GetKind() const override { return GraphKind::Function; }
-};
-class MislabelledGraph : public FunctionGraph {
-public:
-    int GetKind() const override { return GraphKind::Parametric; }
-};
-
-TEST_F(FrameTest, CorruptedRecordsFailRefreshAndFrame) {
-    ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
-    drawer().graphs.push_back(std::make_unique<MislabelledGraph>());
-    EXPECT_EQ(MessageOf([&] { drawer().UpdateGraphCache(1); }), "Internal error: corrupted graph!");
-    drawer().graphs.push_back(std::make_unique<ForeignGraph>());
-    EXPECT_EQ(MessageOf([&] { drawer().UpdateGraphCache(2); }), "Internal error: corrupted graph!");
-    EXPECT_TRUE(host.log.size() == 3);  // only the first record's refresh asked the host
-
-    // A foreign record with a mesh stops the frame before Present; the graphs before it were drawn.
-    drawer().graphs.back()->hasMesh = true;
-    state->calls.clear();
-    EXPECT_EQ(MessageOf([&] { drawer().Render(); }), "Corrupted graph list!");
-    EXPECT_EQ(Spaceplot_HandlePaint(handle), 0);
-    const auto texts = state->CallTexts();
-    EXPECT_EQ(Presents(), 0);
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("DrawIndexed", 0) == 0; }), 2);
-    drawer().graphs.back()->hasMesh = false;
-    EXPECT_EQ(Spaceplot_HandlePaint(handle), 1);
-}
-
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Space::Testing

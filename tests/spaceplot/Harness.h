@@ -23,7 +23,7 @@
 #include "spaceplot/Mesh.h"
 #include "spaceplot/spaceplot.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Space::Testing {
 
 inline void* const kWindow = reinterpret_cast<void*>(std::uintptr_t{0x1234});
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -154,7 +154,7 @@ protected:
 
     void Init() { ASSERT_EQ(Spaceplot_Init(handle, kWindow), 1); }
     Drawer3D& drawer() const { return *static_cast<Drawer3D*>(handle); }
-    BaseGraph& graph(std::size_t i) const { return *drawer().graphs.at(i); }
+    const BaseGraph& graph(std::size_t i) const { return RecordOf(drawer().Graphs().at(i)); }
     std::string Label(const Platform3D::Object* object) const { return state->Label(object); }
     const Fake3D::FakeBuffer& Buffer(const Platform3D::Buffer* buffer) const {
         return *dynamic_cast<const Fake3D::FakeBuffer*>(buffer);
@@ -177,4 +177,4 @@ protected:
     std::shared_ptr<Fake3D::State> state;
 };
 
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Space::Testing

@@ -3,7 +3,7 @@
 
 #include "Harness.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Space::Testing {
 namespace {
 
 using P = Platform3D::Format;
@@ -116,7 +116,7 @@ TEST_F(MeshTest, FunctionHolesRemoveTheCellsAroundThem) {
             if (row.holeColumn >= 0) values[row.holeRow * xCount + row.holeColumn] = row.holeValue;
         };
         ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
-        const std::size_t last = drawer().graphs.size() - 1;
+        const std::size_t last = drawer().Graphs().size() - 1;
         EXPECT_EQ(graph(last).indexCount, row.indexCount);
         const auto indices = Indices(last);
         EXPECT_EQ(indices.size(), static_cast<std::size_t>(row.indexCount));
@@ -169,7 +169,7 @@ TEST_F(MeshTest, GridsTooThinOrAllUndefinedKeepNoMesh) {
         host.xCount = 3, host.yCount = 3;
         host.fillValues = nullptr;
         ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
-        const int index = static_cast<int>(drawer().graphs.size() - 1);
+        const int index = static_cast<int>(drawer().Graphs().size() - 1);
         ASSERT_TRUE(graph(static_cast<std::size_t>(index)).hasMesh);
         host.xCount = row.xCount, host.yCount = row.yCount;
         host.fillValues = [&](double* values, int xCount, int yCount) {
@@ -207,7 +207,7 @@ TEST_F(MeshTest, CurvesBreakAtUndefinedPoints) {
             for (int u : row.undefined) points[3 * u + (u % 3)] = kNaN;
         };
         ASSERT_EQ(Spaceplot_AddParametricGraph(handle), 1);
-        const std::size_t last = drawer().graphs.size() - 1;
+        const std::size_t last = drawer().Graphs().size() - 1;
         EXPECT_EQ(graph(last).hasMesh, !row.indices.empty());
         if (row.indices.empty()) continue;
         EXPECT_EQ(Indices(last), row.indices);
@@ -278,7 +278,7 @@ TEST_F(MeshTest, NonPositiveCountsGiveNoMeshWithoutAskingForValues) {
         host.yCount = host.vCount = row.b;
         host.log.clear();
         ASSERT_EQ(row.add(handle), 1);
-        EXPECT_EQ(drawer().graphs.size(), i + 1);
+        EXPECT_EQ(drawer().Graphs().size(), i + 1);
         EXPECT_FALSE(graph(i).hasMesh);
         ASSERT_EQ(host.log.size(), row.add == Spaceplot_AddGraph ? 2u : 1u);  // properties only
     }
@@ -315,7 +315,7 @@ TEST_F(MeshTest, OversizedMeshesFailAndKeepThePreviousMesh) {
         host.yCount = host.vCount = 3;
         host.color[0] = 1;
         ASSERT_EQ(row.add(handle), 1);
-        BaseGraph& g = graph(i);
+        const BaseGraph& g = graph(i);
         const Platform3D::Buffer* before = g.vertexBuffer.Get();
         const int indexCount = g.indexCount;
 
@@ -390,7 +390,7 @@ TEST_F(MeshTest, FailedUploadKeepsThePreviousMesh) {
                         {"index buffer", 2, "Internal error: cannot create index buffer."}};
     host.color[0] = 7;
     ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
-    BaseGraph& g = graph(0);
+    const BaseGraph& g = graph(0);
     const Platform3D::Buffer* vertexBuffer = g.vertexBuffer.Get();
     const Platform3D::Buffer* indexBuffer = g.indexBuffer.Get();
     host.color[0] = 8;
@@ -414,4 +414,4 @@ TEST_F(MeshTest, FailedUploadKeepsThePreviousMesh) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Space::Testing

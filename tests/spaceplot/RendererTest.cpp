@@ -3,20 +3,20 @@
 
 #include "Harness.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Space::Testing {
 namespace {
 
 using namespace Platform3D;
 
 // The renderer's objects in the order they must be given back.
 std::vector<const Object*> ReleaseOrder(const Renderer3D& r) {
-    return {r.sceneConstantBuffer.Get(),    r.objectConstantBuffer.Get(),  r.rasterizerState.Get(),
-            r.surfaceInputLayout.Get(),     r.surfacePixelShader.Get(),    r.surfaceVertexShader.Get(),
-            r.curveInputLayout.Get(),       r.curvePixelShader.Get(),      r.curveVertexShader.Get(),
-            r.backgroundInputLayout.Get(),  r.backgroundVertexShader.Get(), r.backgroundPixelShader.Get(),
-            r.backgroundVertexBuffer.Get(), r.depthStencilView.Get(),      r.depthBuffer.Get(),
-            r.renderTargetView.Get(),       r.context.Get(),               r.swapChain.Get(),
-            r.device.Get()};
+    return {r.Held().sceneConstantBuffer.Get(),    r.Held().objectConstantBuffer.Get(),  r.Held().rasterizerState.Get(),
+            r.Held().surfaceInputLayout.Get(),     r.Held().surfacePixelShader.Get(),    r.Held().surfaceVertexShader.Get(),
+            r.Held().curveInputLayout.Get(),       r.Held().curvePixelShader.Get(),      r.Held().curveVertexShader.Get(),
+            r.Held().backgroundInputLayout.Get(),  r.Held().backgroundVertexShader.Get(), r.Held().backgroundPixelShader.Get(),
+            r.Held().backgroundVertexBuffer.Get(), r.Held().depthStencilView.Get(),      r.Held().depthBuffer.Get(),
+            r.Held().renderTargetView.Get(),       r.Held().context.Get(),               r.Held().swapChain.Get(),
+            r.Held().device.Get()};
 }
 
 // The swap chain's buffer is the first texture made.
@@ -31,7 +31,7 @@ class RendererTest : public DrawerTest {
 protected:
     std::vector<std::string> ReleaseLabels() const {
         std::vector<std::string> labels;
-        for (const Object* o : ReleaseOrder(*drawer().renderer)) labels.push_back(Label(o));
+        for (const Object* o : ReleaseOrder(*drawer().Renderer())) labels.push_back(Label(o));
         return labels;
     }
     // Releases except those of the swap chain's buffer, which every fetch takes and gives back.
@@ -147,12 +147,12 @@ TEST_F(RendererTest, InitCreatesEverythingAsDescribed) {
     const auto quad = Read<float>(state->buffers[2]->initialData);
     EXPECT_EQ(quad, (std::vector<float>{-1, -1, 0, 1, 1, 1, 1, 1, 1, -1, 0, 1, 1, 1, 1, 1,
                                         -1, 1, 0, 1, 0.91f, 0.95f, 0.97f, 1, 1, 1, 0, 1, 0.91f, 0.95f, 0.97f, 1}));
-    const Renderer3D& r = *drawer().renderer;
-    EXPECT_EQ(r.sceneConstantBuffer.Get(), state->buffers[0]);
-    EXPECT_EQ(r.objectConstantBuffer.Get(), state->buffers[1]);
-    EXPECT_EQ(r.backgroundVertexBuffer.Get(), state->buffers[2]);
-    EXPECT_TRUE(r.initiated);
-    EXPECT_EQ(r.window, kWindow);
+    const Renderer3D& r = *drawer().Renderer();
+    EXPECT_EQ(r.Held().sceneConstantBuffer.Get(), state->buffers[0]);
+    EXPECT_EQ(r.Held().objectConstantBuffer.Get(), state->buffers[1]);
+    EXPECT_EQ(r.Held().backgroundVertexBuffer.Get(), state->buffers[2]);
+    EXPECT_TRUE(r.IsInitiated());
+    EXPECT_EQ(r.Window(), kWindow);
     // Init draws nothing.
     EXPECT_TRUE(state->calls.empty());
 }
@@ -194,10 +194,9 @@ TEST_F(RendererTest, FailureAtEachCreationStepReleasesWhatExistedAndAllowsAnothe
         fresh->FailNthCall(k);
         Drawer3D& d = *static_cast<Drawer3D*>(other);
         EXPECT_EQ(MessageOf([&] { d.Init(kWindow); }), messages[k - 1]);
-        EXPECT_FALSE(d.initiated);
-        EXPECT_FALSE(d.renderer);
-        EXPECT_FALSE(d.camera);
-        EXPECT_TRUE(IsInvalidWindow(d.window));
+        EXPECT_FALSE(d.IsInitiated());
+        EXPECT_FALSE(d.Renderer());
+        EXPECT_FALSE(d.Camera());
         EXPECT_EQ(fresh->Leaks(), std::vector<std::string>{});
         // Exactly the objects made so far, each once, in the release order.
         std::vector<std::string> expected;
@@ -215,7 +214,7 @@ TEST_F(RendererTest, FailureAtEachCreationStepReleasesWhatExistedAndAllowsAnothe
         fresh->FailNthCall(k);
         EXPECT_EQ(Spaceplot_Init(other, kWindow), 0);
         EXPECT_EQ(Spaceplot_Init(other, kWindow), 1);
-        EXPECT_TRUE(d.initiated);
+        EXPECT_TRUE(d.IsInitiated());
         EXPECT_EQ(Spaceplot_Destroy(other), 1);
         EXPECT_EQ(fresh->Leaks(), std::vector<std::string>{});
         EXPECT_EQ(fresh->errors, std::vector<std::string>{});
@@ -237,16 +236,16 @@ TEST_F(RendererTest, DeinitReleasesGraphsThenTheRendererInOrder) {
     ASSERT_EQ(state->calls.size(), callsBefore + 1);
     EXPECT_EQ(state->calls.back().text, "ClearState()");
     EXPECT_EQ(state->Leaks(), std::vector<std::string>{});
-    EXPECT_FALSE(drawer().renderer);
-    EXPECT_TRUE(drawer().graphs.empty());
+    EXPECT_FALSE(drawer().Renderer());
+    EXPECT_TRUE(drawer().Graphs().empty());
 }
 
 TEST_F(RendererTest, ResizeRecreatesTheSizeDependentObjectsAtTheNewSize) {
     Init();
-    Renderer3D& r = *drawer().renderer;
-    const std::string oldTarget = Label(r.renderTargetView.Get());
-    const std::string oldDepth = Label(r.depthBuffer.Get());
-    const std::string oldView = Label(r.depthStencilView.Get());
+    const Renderer3D& r = *drawer().Renderer();
+    const std::string oldTarget = Label(r.Held().renderTargetView.Get());
+    const std::string oldDepth = Label(r.Held().depthBuffer.Get());
+    const std::string oldView = Label(r.Held().depthStencilView.Get());
     state->SetClientRect(kWindow, {0, 0, 640, 360});
     const std::size_t releasesBefore = state->releases.size();
     state->calls.clear();
@@ -257,7 +256,7 @@ TEST_F(RendererTest, ResizeRecreatesTheSizeDependentObjectsAtTheNewSize) {
     const std::vector<std::string> firstReleases(state->releases.begin() + static_cast<long>(releasesBefore),
                                                  state->releases.begin() + static_cast<long>(releasesBefore) + 3);
     EXPECT_EQ(firstReleases, (std::vector<std::string>{oldView, oldDepth, oldTarget}));
-    EXPECT_NE(Label(r.renderTargetView.Get()), oldTarget);
+    EXPECT_NE(Label(r.Held().renderTargetView.Get()), oldTarget);
     ASSERT_EQ(state->textureDescs.size(), 2u);
     EXPECT_EQ(state->textureDescs[1].width, 640u);
     EXPECT_EQ(state->textureDescs[1].height, 360u);
@@ -286,16 +285,16 @@ TEST_F(RendererTest, FailedResizeReleasesTheRendererAndLaterCallsFailUntilReinit
         SCOPED_TRACE(std::string(row.method) + " " + std::to_string(row.nth));
         Init();
         ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
-        const float yaw = drawer().camera->Yaw();
+        const float yaw = drawer().Camera()->Yaw();
         const std::size_t presents = std::count_if(state->calls.begin(), state->calls.end(),
                                                    [](const Fake3D::Call& c) { return c.text == "Present(0, 0)"; });
         state->FailCall(row.method, row.nth);
         EXPECT_EQ(MessageOf([&] { drawer().HandleResize(); }), row.message);
         state->ClearFailures();
-        EXPECT_TRUE(drawer().initiated);
-        ASSERT_TRUE(drawer().renderer);
-        EXPECT_FALSE(drawer().renderer->initiated);
-        for (const Object* o : ReleaseOrder(*drawer().renderer)) EXPECT_EQ(o, nullptr);
+        EXPECT_TRUE(drawer().IsInitiated());
+        ASSERT_TRUE(drawer().Renderer());
+        EXPECT_FALSE(drawer().Renderer()->IsInitiated());
+        for (const Object* o : ReleaseOrder(*drawer().Renderer())) EXPECT_EQ(o, nullptr);
         int initiated = 0;
         EXPECT_EQ(Spaceplot_GetInitiated(handle, &initiated), 1);
         EXPECT_EQ(initiated, 1);
@@ -311,12 +310,15 @@ TEST_F(RendererTest, FailedResizeReleasesTheRendererAndLaterCallsFailUntilReinit
         EXPECT_EQ(Spaceplot_UpdateGraphCaches(handle), 0);
         EXPECT_EQ(Spaceplot_SetGetGraphRangesCallback(handle, &Host::Ranges), 0);
         EXPECT_EQ(Spaceplot_DeleteGraph(handle, 0), 0);  // the record goes, the frame fails
+        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 0, 0, 0), 1);
         EXPECT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
-        const int x = drawer().lastMouseX;
-        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, x + 10, 0, 0x08), 0);
-        EXPECT_NE(drawer().camera->Yaw(), yaw);  // the camera turned, the frame failed
-        EXPECT_EQ(drawer().lastMouseX, x);
-        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, x + 10, 0, 0), 1);
+        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, 0x08), 0);
+        const float turned = drawer().Camera()->Yaw();
+        EXPECT_NE(turned, yaw);  // the camera turned, the frame failed
+        // The failed step recorded no position: the same move turns the camera again.
+        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, 0x08), 0);
+        EXPECT_FLOAT_EQ(drawer().Camera()->Yaw() - turned, turned - yaw);
+        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, 0), 1);
         EXPECT_EQ(std::count_if(state->calls.begin(), state->calls.end(),
                                 [](const Fake3D::Call& c) { return c.text == "Present(0, 0)"; }),
                   static_cast<std::ptrdiff_t>(presents));
@@ -358,4 +360,4 @@ TEST_F(RendererTest, ZeroHeightClientAreaFailsNothing) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Space::Testing

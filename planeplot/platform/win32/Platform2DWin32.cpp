@@ -6,6 +6,8 @@
 
 #include "planeplot/platform/Platform2D.h"
 
+#include "common/platform/win32/Wrapped.h"
+
 #include <windows.h>
 #include <d2d1.h>
 #include <dwrite.h>
@@ -70,71 +72,44 @@ ID2D1StrokeStyle* ToD2D(StrokeStyle* s) { return reinterpret_cast<ID2D1StrokeSty
 const D2D1_FACTORY_OPTIONS* ToD2D(const FactoryOptions* o) { return reinterpret_cast<const D2D1_FACTORY_OPTIONS*>(o); }
 IDWriteFontCollection* ToDWrite(FontCollection* c) { return reinterpret_cast<IDWriteFontCollection*>(c); }
 
-// One owning reference to a platform object behind the interface I. The
-// wrapper is handed out as a bare pointer (the caller keeps it in its own
-// owning handle) and frees itself on Release, letting the reference go.
-template <class I, class N>
-class Wrapper : public I {
+using Platform::Deliver;
+using Platform::NativeOf;
+template <class Self, class Interface, class Native>
+using Wrapped = Platform::Wrapped<Self, Interface, ComPtr<Native>>;
+
+class RealSolidColorBrush final : public Wrapped<RealSolidColorBrush, SolidColorBrush, ID2D1SolidColorBrush> {
 public:
-    explicit Wrapper(ComPtr<N> native) : native_(std::move(native)) {}
-    Wrapper(const Wrapper&) = delete;
-    Wrapper& operator=(const Wrapper&) = delete;
-    virtual ~Wrapper() = default;
-
-    void Release() final { std::unique_ptr<Wrapper> self(this); }
-    N* Get() const { return native_.Get(); }
-
-protected:
-    ComPtr<N> native_;
-};
-
-// Gives the caller its wrapper only when the platform call succeeded, so the
-// out parameter is written on success alone.
-template <class W, class I, class N>
-HResult HandOut(HRESULT hr, ComPtr<N>& native, I** out) {
-    if (FAILED(hr)) {
-        return hr;
-    }
-    if (!native) {
-        return E_POINTER;
-    }
-    *out = std::make_unique<W>(std::move(native)).release();
-    return hr;
-}
-
-class RealSolidColorBrush final : public Wrapper<SolidColorBrush, ID2D1SolidColorBrush> {
-public:
-    using Wrapper::Wrapper;
+    using Wrapped::Wrapped;
     void SetColor(const ColorF& color) override {
         const D2D1_COLOR_F c = ToD2D(color);
         native_->SetColor(&c);
     }
 };
 
-class RealGradientStopCollection final : public Wrapper<GradientStopCollection, ID2D1GradientStopCollection> {
+class RealGradientStopCollection final : public Wrapped<RealGradientStopCollection, GradientStopCollection, ID2D1GradientStopCollection> {
 public:
-    using Wrapper::Wrapper;
+    using Wrapped::Wrapped;
 };
 
-class RealLinearGradientBrush final : public Wrapper<LinearGradientBrush, ID2D1LinearGradientBrush> {
+class RealLinearGradientBrush final : public Wrapped<RealLinearGradientBrush, LinearGradientBrush, ID2D1LinearGradientBrush> {
 public:
-    using Wrapper::Wrapper;
+    using Wrapped::Wrapped;
     void SetStartPoint(Point2F point) override { native_->SetStartPoint(ToD2D(point)); }
     void SetEndPoint(Point2F point) override { native_->SetEndPoint(ToD2D(point)); }
 };
 
-class RealTextFormat final : public Wrapper<TextFormat, IDWriteTextFormat> {
+class RealTextFormat final : public Wrapped<RealTextFormat, TextFormat, IDWriteTextFormat> {
 public:
-    using Wrapper::Wrapper;
+    using Wrapped::Wrapped;
     HResult SetTextAlignment(TextAlignment alignment) override {
         return native_->SetTextAlignment(static_cast<DWRITE_TEXT_ALIGNMENT>(alignment));
     }
     float GetFontSize() override { return native_->GetFontSize(); }
 };
 
-class RealTextLayout final : public Wrapper<TextLayout, IDWriteTextLayout> {
+class RealTextLayout final : public Wrapped<RealTextLayout, TextLayout, IDWriteTextLayout> {
 public:
-    using Wrapper::Wrapper;
+    using Wrapped::Wrapped;
     HResult GetMetrics(TextMetrics* metrics) override {
         if (!metrics) {
             return E_POINTER;
@@ -151,14 +126,6 @@ public:
     }
 };
 
-// The platform object behind an interface pointer this layer handed out;
-// null for anything else, which the callers treat as "no object".
-template <class W, class I>
-auto NativeOf(I* object) -> decltype(std::declval<W&>().Get()) {
-    auto* wrapper = dynamic_cast<W*>(object);
-    return wrapper ? wrapper->Get() : nullptr;
-}
-
 ID2D1Brush* NativeBrush(Brush* brush) {
     if (ID2D1Brush* solid = NativeOf<RealSolidColorBrush>(brush)) {
         return solid;
@@ -166,9 +133,9 @@ ID2D1Brush* NativeBrush(Brush* brush) {
     return NativeOf<RealLinearGradientBrush>(brush);
 }
 
-class RealHwndRenderTarget final : public Wrapper<HwndRenderTarget, ID2D1HwndRenderTarget> {
+class RealHwndRenderTarget final : public Wrapped<RealHwndRenderTarget, HwndRenderTarget, ID2D1HwndRenderTarget> {
 public:
-    using Wrapper::Wrapper;
+    using Wrapped::Wrapped;
 
     HResult CreateGradientStopCollection(const GradientStop* stops, std::uint32_t count, Gamma gamma,
                                          ExtendMode extendMode, GradientStopCollection** collection) override {
@@ -183,7 +150,7 @@ public:
         const HRESULT hr = native_->CreateGradientStopCollection(
             native.data(), count, static_cast<D2D1_GAMMA>(gamma), static_cast<D2D1_EXTEND_MODE>(extendMode),
             created.GetAddressOf());
-        return HandOut<RealGradientStopCollection>(hr, created, collection);
+        return Deliver<RealGradientStopCollection>(hr, std::move(created), collection);
     }
 
     HResult CreateLinearGradientBrush(const LinearGradientBrushProperties& properties,
@@ -196,7 +163,7 @@ public:
         ComPtr<ID2D1LinearGradientBrush> created;
         const HRESULT hr = native_->CreateLinearGradientBrush(
             &p, ToD2D(brushProperties), NativeOf<RealGradientStopCollection>(stops), created.GetAddressOf());
-        return HandOut<RealLinearGradientBrush>(hr, created, brush);
+        return Deliver<RealLinearGradientBrush>(hr, std::move(created), brush);
     }
 
     HResult CreateSolidColorBrush(const ColorF& color, const BrushProperties* brushProperties,
@@ -207,7 +174,7 @@ public:
         const D2D1_COLOR_F c = ToD2D(color);
         ComPtr<ID2D1SolidColorBrush> created;
         const HRESULT hr = native_->CreateSolidColorBrush(&c, ToD2D(brushProperties), created.GetAddressOf());
-        return HandOut<RealSolidColorBrush>(hr, created, brush);
+        return Deliver<RealSolidColorBrush>(hr, std::move(created), brush);
     }
 
     void BeginDraw() override { native_->BeginDraw(); }
@@ -249,9 +216,9 @@ public:
     }
 };
 
-class RealD2DFactory final : public Wrapper<D2DFactory, ID2D1Factory> {
+class RealD2DFactory final : public Wrapped<RealD2DFactory, D2DFactory, ID2D1Factory> {
 public:
-    using Wrapper::Wrapper;
+    using Wrapped::Wrapped;
 
     HResult CreateHwndRenderTarget(const RenderTargetProperties& properties,
                                    const HwndRenderTargetProperties& hwndProperties,
@@ -275,13 +242,13 @@ public:
 
         ComPtr<ID2D1HwndRenderTarget> created;
         const HRESULT hr = native_->CreateHwndRenderTarget(&rt, &hwnd, created.GetAddressOf());
-        return HandOut<RealHwndRenderTarget>(hr, created, target);
+        return Deliver<RealHwndRenderTarget>(hr, std::move(created), target);
     }
 };
 
-class RealWriteFactory final : public Wrapper<WriteFactory, IDWriteFactory> {
+class RealWriteFactory final : public Wrapped<RealWriteFactory, WriteFactory, IDWriteFactory> {
 public:
-    using Wrapper::Wrapper;
+    using Wrapped::Wrapped;
 
     HResult CreateTextFormat(const char16_t* familyName, FontCollection* collection, FontWeight weight,
                              FontStyle style, FontStretch stretch, float fontSize, const char16_t* localeName,
@@ -294,7 +261,7 @@ public:
             ToWide(familyName), ToDWrite(collection), static_cast<DWRITE_FONT_WEIGHT>(weight),
             static_cast<DWRITE_FONT_STYLE>(style), static_cast<DWRITE_FONT_STRETCH>(stretch), fontSize,
             ToWide(localeName), created.GetAddressOf());
-        return HandOut<RealTextFormat>(hr, created, format);
+        return Deliver<RealTextFormat>(hr, std::move(created), format);
     }
 
     HResult CreateTextLayout(const char16_t* text, std::uint32_t length, TextFormat* format, float maxWidth,
@@ -305,7 +272,7 @@ public:
         ComPtr<IDWriteTextLayout> created;
         const HRESULT hr = native_->CreateTextLayout(ToWide(text), length, NativeOf<RealTextFormat>(format),
                                                      maxWidth, maxHeight, created.GetAddressOf());
-        return HandOut<RealTextLayout>(hr, created, layout);
+        return Deliver<RealTextLayout>(hr, std::move(created), layout);
     }
 };
 
@@ -322,7 +289,7 @@ public:
         ComPtr<ID2D1Factory> created;
         const HRESULT hr = ::D2D1CreateFactory(static_cast<D2D1_FACTORY_TYPE>(type), __uuidof(ID2D1Factory),
                                                ToD2D(options), reinterpret_cast<void**>(created.GetAddressOf()));
-        return HandOut<RealD2DFactory>(hr, created, factory);
+        return Deliver<RealD2DFactory>(hr, std::move(created), factory);
     }
 
     HResult DWriteCreateFactory(WriteFactoryType type, InterfaceId iid, WriteFactory** factory) override {
@@ -335,7 +302,7 @@ public:
         ComPtr<IDWriteFactory> created;
         const HRESULT hr = ::DWriteCreateFactory(static_cast<DWRITE_FACTORY_TYPE>(type), __uuidof(IDWriteFactory),
                                                  reinterpret_cast<IUnknown**>(created.GetAddressOf()));
-        return HandOut<RealWriteFactory>(hr, created, factory);
+        return Deliver<RealWriteFactory>(hr, std::move(created), factory);
     }
 
     bool GetClientRect(WindowHandle window, Rect* rect) override {

@@ -20,6 +20,8 @@
 
 #include "spaceplot/platform/Platform3D.h"
 
+#include "common/platform/win32/Wrapped.h"
+
 namespace QelGraphDrawer::Platform3D {
 namespace {
 
@@ -28,23 +30,10 @@ using Microsoft::WRL::ComPtr;
 // The buffer size DXGI gives a swap chain along a client dimension of zero.
 constexpr UINT kCollapsedSize = 8;
 
-// The platform object behind one of our interfaces. Self is the final class,
-// so that the owner's Release() destroys the whole wrapper.
+using Platform::Deliver;
+using Platform::NativeOf;
 template <class Self, class Interface, class Native>
-class Wrapped : public Interface {
-public:
-    explicit Wrapped(ComPtr<Native> native) : native_(std::move(native)) {}
-    Wrapped(const Wrapped&) = delete;
-    Wrapped& operator=(const Wrapped&) = delete;
-
-    // The owner gives back its one reference: the wrapper goes with it.
-    void Release() override { std::unique_ptr<Self> self(static_cast<Self*>(this)); }
-
-    Native* Get() const { return native_.Get(); }
-
-private:
-    ComPtr<Native> native_;
-};
+using Wrapped = Platform::Wrapped<Self, Interface, ComPtr<Native>>;
 
 // The objects that are only created, bound and released.
 template <class Interface, class Native>
@@ -60,30 +49,6 @@ using RealInputLayout = Plain<InputLayout, ID3D11InputLayout>;
 using RealVertexShader = Plain<VertexShader, ID3D11VertexShader>;
 using RealPixelShader = Plain<PixelShader, ID3D11PixelShader>;
 using RealRasterizerState = Plain<RasterizerState, ID3D11RasterizerState>;
-
-// Every object the drawer hands back to the platform was made here, so the
-// downcast is safe; null stays null.
-template <class Real, class Interface>
-auto NativeOf(Interface* object) {
-    return object ? static_cast<Real*>(object)->Get() : nullptr;
-}
-
-// Hands a new platform object to the caller as a wrapper, or nothing if the
-// call failed. The wrapper is allocated before the output is written, so an
-// allocation failure leaves the output untouched and releases the object. A
-// null output asks for nothing, as with Direct3D itself.
-template <class Real, class Interface, class Native>
-HResult Deliver(HRESULT hr, ComPtr<Native> native, Interface** out) {
-    if (FAILED(hr) || !out) {
-        return hr;
-    }
-    if (!native) {
-        return E_FAIL;
-    }
-    auto wrapper = std::make_unique<Real>(std::move(native));
-    *out = wrapper.release();
-    return hr;
-}
 
 // Converts an array of our objects into the platform's, for the binding calls
 // whose slot counts Direct3D 11 bounds. A count beyond the bound is invalid

@@ -13,7 +13,7 @@
 #include "spaceplot/Camera3D.h"
 #include "spaceplot/Exceptions.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 namespace {
 
 using Testing::Bits;
@@ -383,4 +383,4 @@ TEST_F(CameraTest, EmptyClientAreaNeitherFailsNorSpoilsTheNextSize) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

@@ -8,7 +8,7 @@
 
 #include "spaceplot/Matrix4.h"
 
-namespace QelGraphDrawer::Testing {
+namespace QelGraphDrawer::Space::Testing {
 
 // Results are compared bit for bit: a float rounded at a different step, a
 // fused multiply-add or extended precision shows up in the last bit.
@@ -22,4 +22,4 @@ inline void ExpectBits(const Matrix4& actual, const Bits16& expected) {
     }
 }
 
-}  // namespace QelGraphDrawer::Testing
+}  // namespace QelGraphDrawer::Space::Testing

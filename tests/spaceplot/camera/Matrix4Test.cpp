@@ -5,7 +5,7 @@
 #include "FloatBits.h"
 #include "spaceplot/Matrix4.h"
 
-namespace QelGraphDrawer {
+namespace QelGraphDrawer::Space {
 namespace {
 
 using Testing::ExpectBits;
@@ -91,4 +91,4 @@ TEST(Matrix4Test, LookAtKeepsZeroLengthAxesZero) {
 }
 
 }  // namespace
-}  // namespace QelGraphDrawer
+}  // namespace QelGraphDrawer::Space

@@ -264,9 +264,9 @@ public:
 
 private:
     void CheckBytecode(const void* bytecode, std::size_t length, P::ClassLinkage* linkage) {
-        const ShaderSet& s = Shaders();
+        const P::ShaderSet& s = Shaders();
         bool known = false;
-        for (const ShaderBytecode* b : {&s.backgroundVS, &s.backgroundPS, &s.surfaceVS, &s.surfacePS, &s.curveVS,
+        for (const P::ShaderBytecode* b : {&s.backgroundVS, &s.backgroundPS, &s.surfaceVS, &s.surfacePS, &s.curveVS,
                                         &s.curvePS}) {
             known = known || (b->data == bytecode && b->size == length);
         }
@@ -393,8 +393,8 @@ P::HResult FakeSystem::D3D11CreateDeviceAndSwapChain(P::Adapter* adapter, P::Dri
 
 std::shared_ptr<State> LatestState() { return Latest().lock(); }
 
-ShaderSet& Shaders() {
-    static ShaderSet set{{kBackgroundVS, sizeof kBackgroundVS}, {kBackgroundPS, sizeof kBackgroundPS},
+Platform3D::ShaderSet& Shaders() {
+    static P::ShaderSet set{{kBackgroundVS, sizeof kBackgroundVS}, {kBackgroundPS, sizeof kBackgroundPS},
                          {kSurfaceVS, sizeof kSurfaceVS},       {kSurfacePS, sizeof kSurfacePS},
                          {kCurveVS, sizeof kCurveVS},           {kCurvePS, sizeof kCurvePS},
                          0xa000};
@@ -402,7 +402,7 @@ ShaderSet& Shaders() {
 }
 
 std::string ShaderName(const void* bytecode) {
-    const ShaderSet& s = Shaders();
+    const P::ShaderSet& s = Shaders();
     if (bytecode == s.backgroundVS.data) return "BackgroundVS";
     if (bytecode == s.backgroundPS.data) return "BackgroundPS";
     if (bytecode == s.surfaceVS.data) return "SurfaceVS";
@@ -428,7 +428,7 @@ std::string FormatName(P::Format format) {
 
 namespace QelGraphDrawer {
 
-const ShaderSet& CompiledShaders() { return Fake3D::Shaders(); }
+const Platform3D::ShaderSet& Platform3D::CompiledShaders() { return Fake3D::Shaders(); }
 
 std::unique_ptr<Platform3D::System> Platform3D::CreateSystem() {
     auto system = std::make_unique<Fake3D::FakeSystem>();

@@ -160,7 +160,7 @@ std::shared_ptr<State> LatestState();
 // Names of the stand-in shader programs, for the creation records.
 std::string ShaderName(const void* bytecode);
 // The stand-in shader set; tests may change the feature level.
-ShaderSet& Shaders();
+Platform3D::ShaderSet& Shaders();
 
 std::string FormatName(P::Format format);
 

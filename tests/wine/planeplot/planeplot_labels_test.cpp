@@ -30,7 +30,7 @@ int main() {
         {-inf, "-inf  "},
     };
     for (const Row& row : rows) {
-        const std::string text = Narrow(QelGraphDrawer::FormatLabel(row.v));
+        const std::string text = Narrow(QelGraphDrawer::Plane::FormatLabel(row.v));
         WINHOST_CHECKF("labels: the text of each value", text == row.text, "%.17g gives [%s], not [%s]", row.v, text.c_str(),
                        row.text);
     }

@@ -4,7 +4,7 @@
 // (the label font's metrics, a target that survives a window of no area).
 
 #include "planeplot/platform/Platform2D.h"
-#include "planeplot/platform/Ref.h"
+#include "common/platform/Ref.h"
 #include "tests/wine/common/WineHost.h"
 
 #include <cmath>
