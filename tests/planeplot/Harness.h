@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ using Fake2D::Call;
 using Fake2D::FakeState;
 
 inline void* const kWindow = reinterpret_cast<void*>(std::uintptr_t{0x1234});
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class Host {
 public:
@@ -80,6 +83,62 @@ inline int CacheSize(const Graph& graph) {
 inline GraphKind Kind(const Graph& graph) {
     return std::visit([](const auto& record) { return record.GetKind(); }, graph);
 }
+
+// Readers of the frame the drawer drew last.
+class Frame : public PlaneplotTest {
+protected:
+    // The calls of the last frame, from its BeginDraw to its EndDraw.
+    std::vector<const Call*> LastFrame() const {
+        std::size_t begin = fake.log.size();
+        while (begin > 0 && fake.log[begin - 1].name != "BeginDraw") {
+            --begin;
+        }
+        std::vector<const Call*> calls;
+        for (std::size_t i = begin == 0 ? 0 : begin - 1; i < fake.log.size(); ++i) {
+            calls.push_back(&fake.log[i]);
+        }
+        return calls;
+    }
+    std::vector<const Call*> LinesWith(int brush) const {
+        std::vector<const Call*> lines;
+        for (const Call* c : LastFrame()) {
+            if (c->name == "DrawLine" && c->args[4] == brush) {
+                lines.push_back(c);
+            }
+        }
+        return lines;
+    }
+    // The colours set on a brush during the last frame.
+    std::vector<std::vector<double>> ColoursOf(int brush) const {
+        std::vector<std::vector<double>> colours;
+        for (const Call* c : LastFrame()) {
+            if (c->name == "SetColor" && c->target == brush) {
+                colours.push_back(c->args);
+            }
+        }
+        return colours;
+    }
+    std::vector<const Call*> Texts() const {
+        std::vector<const Call*> texts;
+        for (const Call* c : LastFrame()) {
+            if (c->name == "DrawTextLayout") {
+                texts.push_back(c);
+            }
+        }
+        return texts;
+    }
+    void Paint() { ASSERT_EQ(1, Planeplot_HandlePaint(handle)); }
+    // Releases of everything but the per-label text layouts.
+    std::vector<int> SurfaceReleases() const {
+        std::vector<int> ids;
+        for (int id : fake.ReleaseOrder()) {
+            if (fake.KindOf(id) != "TextLayout") {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+};
 
 // Names in call order, keeping only those listed.
 std::vector<std::string> Filtered(const FakeState& fake, const std::vector<std::string>& keep, std::size_t from = 0);

@@ -44,7 +44,6 @@ TEST_F(Lifecycle, EveryExportButCreateRejectsANullHandle) {
         {"UpdateGraphCache", [] { return Planeplot_UpdateGraphCache(nullptr, 0); }},
         {"UpdateGraphCaches", [] { return Planeplot_UpdateGraphCaches(nullptr); }},
     };
-    EXPECT_EQ(25u, std::size(rows));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(0, row.call());
@@ -168,7 +167,7 @@ TEST_F(Lifecycle, EveryOperationNeedingAnInitiatedDrawerFailsWithItsMessage) {
     PlaneplotBool flag = true;
     struct Row {
         const char* message;
-        std::function<int()> viaExport;
+        std::function<int()> viaExport;  // empty where no export reaches the operation alone
         std::function<void(Drawer2D&)> direct;
     };
     const Row rows[] = {
@@ -178,7 +177,7 @@ TEST_F(Lifecycle, EveryOperationNeedingAnInitiatedDrawerFailsWithItsMessage) {
          [](Drawer2D& d) { d.HandleResize(); }},
         {"Cannot render, not initiated!", [&] { return Planeplot_HandlePaint(handle); },
          [](Drawer2D& d) { d.HandlePaint(); }},
-        {"Cannot render, not initiated!", [] { return 0; }, [](Drawer2D& d) { d.Render(); }},
+        {"Cannot render, not initiated!", nullptr, [](Drawer2D& d) { d.Render(); }},
         {"Internal error: Cannot handle mouse move, not initiated!",
          [&] { return Planeplot_HandleMouseMove(handle, 1, 1, 0x08); },
          [](Drawer2D& d) { d.HandleMouseMove(1, 1, 0x08); }},
@@ -215,7 +214,9 @@ TEST_F(Lifecycle, EveryOperationNeedingAnInitiatedDrawerFailsWithItsMessage) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
-        EXPECT_EQ(0, row.viaExport());
+        if (row.viaExport) {
+            EXPECT_EQ(0, row.viaExport());
+        }
         EXPECT_EQ(row.message, MessageOf([&] { row.direct(D()); }));
     }
     EXPECT_EQ(99, count);

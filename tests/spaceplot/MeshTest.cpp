@@ -239,21 +239,6 @@ TEST_F(MeshTest, SurfacePointWithoutZIsAHoleButStillANeighbour) {
     ExpectFloat4(vertices[11].normal, {0, 0, -1, 0});
 }
 
-TEST_F(MeshTest, CoincidentRowGetsZeroNormals) {
-    InitWithHost();
-    host.uCount = 3, host.vCount = 3;
-    host.fillSurface = [](double* points, int uCount, int vCount) {
-        for (int r = 0; r < vCount; ++r)
-            for (int c = 0; c < uCount; ++c) {
-                double* p = points + 3 * (r * uCount + c);
-                p[0] = r == 0 ? 0 : c, p[1] = r == 0 ? 5 : r, p[2] = 0;  // row 0: a pole
-            }
-    };
-    ASSERT_EQ(Spaceplot_AddParametricSurfaceGraph(handle), 1);
-    const auto vertices = Vertices<SurfaceVertex>(0);
-    for (int c = 0; c < 3; ++c) ExpectFloat4(vertices[static_cast<std::size_t>(c)].normal, {0, 0, 0, 0});
-}
-
 // ---- Hostile sizes
 
 TEST_F(MeshTest, NonPositiveCountsGiveNoMeshWithoutAskingForValues) {

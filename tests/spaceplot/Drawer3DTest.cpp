@@ -292,20 +292,30 @@ TEST_F(Drawer, CallbacksCannotReenterTheDrawer) {
 
 // ---- Mouse drags reach the camera and redraw
 
-TEST_F(Drawer, DragsTurnAndZoomTheCamera) {
-    Init();
-    const Camera3D& camera = *drawer().Camera();
-    const float degree = 0.017453292f;
-    const float fov = camera.FieldOfView();
+class Drag : public DrawerTest {
+protected:
+    void SetUp() override {
+        DrawerTest::SetUp();
+        Init();
+        ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 100, 50, 0), 1);  // the last position
+    }
+    const Camera3D& camera() const { return *drawer().Camera(); }
+    static constexpr float kDegree = 0.017453292f;
+};
 
-    // A rotate drag: the first step is measured from the last move, not from the press.
-    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 100, 50, 0), 1);
+TEST_F(Drag, RotateTurnsTheCameraFromTheLastMoveNotFromThePress) {
+    const float fov = camera().FieldOfView();
     ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 999, 999, 0, 0), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::Rotate);
     ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 110, 53, 0x08 | 0x01), 1);
-    EXPECT_FLOAT_EQ(camera.Yaw(), 10 * degree);
-    EXPECT_FLOAT_EQ(camera.Pitch(), 3 * degree);
-    EXPECT_EQ(camera.FieldOfView(), fov);
+    EXPECT_FLOAT_EQ(camera().Yaw(), 10 * kDegree);
+    EXPECT_FLOAT_EQ(camera().Pitch(), 3 * kDegree);
+    EXPECT_EQ(camera().FieldOfView(), fov);
+}
+
+TEST_F(Drag, RotateEndsOnlyAtAMoveWithoutItsBit) {
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 110, 53, 0x08), 1);
     // Releasing the rotate button does not end the drag, nor lets a zoom start.
     ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, 0, 0), 1);
     ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
@@ -313,27 +323,42 @@ TEST_F(Drawer, DragsTurnAndZoomTheCamera) {
     // A move without bit 0x08 ends it and turns nothing.
     ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 200, 200, 0x20), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
-    EXPECT_FLOAT_EQ(camera.Yaw(), 10 * degree);
+    EXPECT_FLOAT_EQ(camera().Yaw(), 10 * kDegree);
+}
 
-    // A zoom drag: down by 10 pixels widens the view by 1.005^10.
+TEST_F(Drag, ZoomWidensByOneStepPerPixelDown) {
+    const float fov = camera().FieldOfView();
     ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::Zoom);
-    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 200, 210, 0x20), 1);
-    EXPECT_NEAR(camera.FieldOfView(), fov * std::pow(1.005, 10), 1e-6);
-    EXPECT_FLOAT_EQ(camera.Yaw(), 10 * degree);
-    // A mouse-up without bit 0x02 keeps it; one with the bit ends it.
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 100, 60, 0x20), 1);
+    EXPECT_NEAR(camera().FieldOfView(), fov * std::pow(1.005, 10), 1e-6);
+    EXPECT_EQ(camera().Yaw(), 0.0f);
+}
+
+TEST_F(Drag, ZoomEndsOnAnUpWithBitTwoOrAMoveWithoutItsBit) {
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
     ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, 1, 0), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::Zoom);
     ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, 3, 0), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
-    // Other buttons start nothing.
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 1, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 100, 60, 0x08), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
-    // Hostile coordinates wrap instead of overflowing.
+}
+
+TEST_F(Drag, OtherButtonsStartNothing) {
+    for (int button : {1, 3, 4, -1}) {
+        SCOPED_TRACE(button);
+        ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, button, 0), 1);
+        EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
+    }
+}
+
+TEST_F(Drag, HostileCoordinatesWrapInsteadOfOverflowing) {
     ASSERT_EQ(Spaceplot_HandleMouseMove(handle, std::numeric_limits<int>::min(), 0, 0), 1);
     ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
     EXPECT_EQ(Spaceplot_HandleMouseMove(handle, std::numeric_limits<int>::max(), 0, 0x08), 1);
-    EXPECT_TRUE(std::isfinite(camera.Yaw()));
+    EXPECT_TRUE(std::isfinite(camera().Yaw()));
 }
 
 }  // namespace
