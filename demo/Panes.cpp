@@ -48,9 +48,14 @@ LRESULT CALLBACK PaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 // Held buttons in the libraries' move flags: the primary button keeps a pan
 // or rotation going, the secondary one a zoom.
-int MoveFlags(WPARAM keys) { return ((keys & MK_LBUTTON) ? 0x08 : 0) | ((keys & MK_RBUTTON) ? 0x20 : 0); }
+// Both libraries take the same mouse contract, so one mapping serves both panes.
+static_assert(PLANEPLOT_BUTTON_PAN == SPACEPLOT_BUTTON_ROTATE && PLANEPLOT_BUTTON_ZOOM == SPACEPLOT_BUTTON_ZOOM &&
+              PLANEPLOT_HELD_PAN == SPACEPLOT_HELD_ROTATE && PLANEPLOT_HELD_ZOOM == SPACEPLOT_HELD_ZOOM);
+int MoveFlags(WPARAM keys) {
+    return ((keys & MK_LBUTTON) ? PLANEPLOT_HELD_PAN : 0) | ((keys & MK_RBUTTON) ? PLANEPLOT_HELD_ZOOM : 0);
+}
 
-constexpr int kPrimaryButton = 0, kZoomButton = 2;
+constexpr int kPrimaryButton = PLANEPLOT_BUTTON_PAN, kZoomButton = PLANEPLOT_BUTTON_ZOOM;
 
 std::vector<int> PlaneScene(Scene scene) {
     if (scene == Scene::Full) return {0, 1, 2, 3, 4, 5};
@@ -375,7 +380,7 @@ void SpacePane::TurnCamera() {
     // 35 pixels to the left and 25 down, a view from above and to the side.
     Expect(api().HandleMouseMove(handle_, 0, 0, 0), "HandleMouseMove");
     Expect(api().HandleMouseDown(handle_, 0, 0, kPrimaryButton, 0), "HandleMouseDown");
-    Expect(api().HandleMouseMove(handle_, -35, 25, 0x08), "HandleMouseMove");
+    Expect(api().HandleMouseMove(handle_, -35, 25, PLANEPLOT_HELD_PAN), "HandleMouseMove");
     Expect(api().HandleMouseMove(handle_, -35, 25, 0), "HandleMouseMove");
 }
 

@@ -284,7 +284,7 @@ int App::RunScreenshots(const Options& options) {
         const PlanePane::Sampling zoomed = plane_.LastSampling();
         // 60 pixels up are 60 steps of 1/1.01 about the window's centre.
         const double ratio = (zoomed.xMax - zoomed.xMin) / (panned.xMax - panned.xMin);
-        const double expected = std::pow(0.9900990099009901, 60);
+        const double expected = std::pow(1.0 / PLANEPLOT_ZOOM_STEP, 60);
         const double centreShift = ((zoomed.xMin + zoomed.xMax) - (panned.xMin + panned.xMax)) / 2 / pixel;
         Check(ratio > expected * 0.999 && ratio < expected * 1.001 && std::fabs(centreShift) < 1,
               "a zoom 60 pixels up narrows the x range to 1.01^-60 about the centre (ratio " +

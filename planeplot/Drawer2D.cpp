@@ -48,12 +48,8 @@ void Drawer2D::Deinit() {
         Fail("Cannot deinitiate, drawer is not initiated!");
     }
     viewWindow.reset();
-    if (surface) {
-        if (surface->IsInitiated()) {
-            surface->Deinit();
-        }
-        surface.reset();
-    }
+    surface->Deinit();
+    surface.reset();
     graphs.clear();
     initiated = false;
 }
