@@ -34,6 +34,18 @@ for arch in win32 win64; do
   cmake --build --preset "$arch" -j "$jobs"
 done
 
+# Each cross-build compiles its shaders with its own shaderc (the x64 one
+# under wine64); both must embed the same bytecode.
+step "the same shader bytecode in both cross-builds"
+shaders=spaceplot/platform/win32/shaders
+count=0
+for cso in build/win32/$shaders/*.cso; do
+  cmp "$cso" "build/win64/$shaders/$(basename "$cso")" || { echo "FAILED: $(basename "$cso") differs"; exit 1; }
+  count=$((count + 1))
+done
+[ "$count" = 6 ] || { echo "FAILED: $count shader programs in build/win32, not 6"; exit 1; }
+echo "6 shader programs, byte for byte the same"
+
 # Within a suite the Wine runs go one at a time (pixel checks read the
 # screen); the two suites use different prefixes and displays, so they run
 # side by side.
