@@ -25,7 +25,7 @@ function(plot_read_def def library_var names_var)
   set(${names_var} "${names}" PARENT_SCOPE)
 endfunction()
 
-# plot_symbol_pattern(<stdcall ON|OFF> <out-var>): the regular expression
+# plot_symbol_pattern(<stdcall ON|OFF> <name> <out-var>): the regular expression
 # (one group: the symbol name as a .def file spells it) of an exported
 # function's symbol in nm output. On x86 a __stdcall function is _Name@N, N
 # the bytes of its arguments; x64 has one calling convention and no
