@@ -9,6 +9,12 @@
 #ifndef PLANEPLOT_PLANEPLOT_H
 #define PLANEPLOT_PLANEPLOT_H
 
+/* The version of this header and of the Planeplot.dll it comes with (the DLL's
+ * version resource carries the same numbers). */
+#define PLANEPLOT_VERSION_MAJOR 1
+#define PLANEPLOT_VERSION_MINOR 1
+#define PLANEPLOT_VERSION_PATCH 0
+
 #if defined(_WIN32)
 #define PLANEPLOT_CALL __stdcall
 #else
