@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "planeplot/Drawer2D.h"
 #include "planeplot/Exceptions.h"
@@ -214,11 +215,48 @@ void Drawer2D::DrawGraphs(const ViewState& frame) {
 }
 
 void Drawer2D::DrawGraph(const FunctionGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
+    if (adaptiveSampling && graph.Refined().IsValid() && graph.Refined().BaseCount() == graph.GetCacheSize()) {
+        DrawRefinedGraph(graph.Refined(), frame, brush, width);
+        return;
+    }
     // The sample's index is its pixel column.
     const double* y = graph.Data();
     DrawChain(
         *surface->RenderTarget(), graph.GetCacheSize(),
         [&](std::int64_t j) { return Point(static_cast<double>(j), frame.WorldToPixelY(y[j])); }, brush, width);
+}
+
+// The refined chain: a segment only where the refinement joined two points.
+// Each segment is cut to a band of a window's height above and below the
+// window, in double precision, so that a point far off the window (a flank of
+// a pole) neither overflows single precision nor tilts the visible part; a
+// segment wholly outside the band is not drawn.
+void Drawer2D::DrawRefinedGraph(const RefinedChain& chain, const ViewState& frame, P::Brush* brush, float width) {
+    P::HwndRenderTarget& target = *surface->RenderTarget();
+    const std::vector<RefinedPoint>& points = chain.Points();
+    const double low = -static_cast<double>(frame.height);
+    const double high = 2.0 * static_cast<double>(frame.height);
+    double y0 = points.empty() ? 0.0 : frame.WorldToPixelY(points[0].y);
+    for (std::size_t j = 0; j + 1 < points.size(); ++j) {
+        const double y1 = frame.WorldToPixelY(points[j + 1].y);
+        if (points[j].joinNext) {
+            double xa = points[j].column, ya = y0, xb = points[j + 1].column, yb = y1;
+            const bool outside = (ya < low && yb < low) || (ya > high && yb > high) || std::isnan(ya) || std::isnan(yb);
+            if (!outside) {
+                auto cut = [&](double& x, double& y, double edge) {
+                    x = xa + (xb - xa) * ((edge - ya) / (yb - ya));
+                    y = edge;
+                };
+                double xs = xa, ys = ya, xe = xb, ye = yb;
+                if (ya < low) cut(xs, ys, low);
+                if (ya > high) cut(xs, ys, high);
+                if (yb < low) cut(xe, ye, low);
+                if (yb > high) cut(xe, ye, high);
+                target.DrawLine(Point(xs, ys), Point(xe, ye), brush, width, nullptr);
+            }
+        }
+        y0 = y1;
+    }
 }
 
 void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
