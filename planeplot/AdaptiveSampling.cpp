@@ -115,9 +115,11 @@ void AdaptiveSampler::Refine(const SampleView& view, const double* base, const S
     }
     // The first level: an interval on a smooth steep stretch (small second
     // differences on both sides) is left as the columns draw it.
-    auto bend = [&](std::int32_t j) {  // second difference at column j, or infinity where unknown
+    // The second difference at column j; infinity beside an undefined sample;
+    // at the view's ends, where there is no neighbour, the other end decides.
+    auto bend = [&](std::int32_t j) {
         if (j <= 0 || j + 1 >= n) {
-            return std::numeric_limits<double>::infinity();
+            return n > 2 ? 0.0 : std::numeric_limits<double>::infinity();
         }
         const Node& l = nodes[static_cast<std::size_t>(j - 1)];
         const Node& m = nodes[static_cast<std::size_t>(j)];

@@ -57,7 +57,8 @@ constexpr double kBend = 2.0;        // pixels: second difference of a smooth st
 constexpr double kChord = 0.5;       // pixels: how far the thirds may lie off the chord
 constexpr double kShrink = 0.8;      // gap ratio to the parent above which the chain breaks
 constexpr int kMaxDepth = 6;         // levels of thirds: 1/729 of a column
-constexpr double kMargin = 8.0;      // pixels beyond the window before y is clamped
+constexpr double kMargin = 32.0;     // pixels beyond the window before y is clamped, and
+                                     // where the frame cuts a refined graph's segments
 constexpr int kSamplesPerCall = 2;   // samples asked for in one callback
 }  // namespace Adaptive
 
