@@ -1,6 +1,7 @@
 #include "planeplot/Drawer2D.h"
 
 #include <algorithm>
+#include <new>
 
 #include "common/PointerStep.h"
 #include "planeplot/Exceptions.h"
@@ -301,11 +302,17 @@ void Drawer2D::Refresh(FunctionGraph& graph, std::int32_t index) {
     const ViewWindow& v = *viewWindow;
     const SampleView view{v.xMin, v.xMax, graph.GetCacheSize(), v.yMin, v.yMax, v.height};
     const UpdateGraphCallback callback = updateGraphCallback;
-    sampler.Refine(view, graph.Data(), [callback, index](double xMin, double xMax, double* values, int count) {
-        if (callback) {
-            callback(index, xMin, xMax, values, count);
-        }
-    }, graph.Refined());
+    try {
+        sampler.Refine(view, graph.Data(), [callback, index](double xMin, double xMax, double* values, int count) {
+            if (callback) {
+                callback(index, xMin, xMax, values, count);
+            }
+        }, graph.Refined());
+    } catch (const std::bad_alloc&) {
+        // No memory for the refinement (a window of absurd width): the
+        // samples stand, and the frame draws them as it would without it.
+        graph.Refined().Release();
+    }
 }
 
 void Drawer2D::Refresh(ParametricGraph& graph, std::int32_t index) {
