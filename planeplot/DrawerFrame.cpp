@@ -246,8 +246,7 @@ void Drawer2D::DrawRefinedGraph(const RefinedChain& chain, const ViewState& fram
         if (points[j].joinNext && !outside) {
             const double xa = points[j].column;
             const double xb = points[j + 1].column;
-            auto cut = [&](double edge) { return P::Point2F{static_cast<float>(xa + (xb - xa) * ((edge - y0) / (y1 - y0))),
-                                                            static_cast<float>(edge)}; };
+            auto cut = [&](double edge) { return Point(xa + (xb - xa) * ((edge - y0) / (y1 - y0)), edge); };
             const P::Point2F a = y0 < low ? cut(low) : y0 > high ? cut(high) : Point(xa, y0);
             const P::Point2F b = y1 < low ? cut(low) : y1 > high ? cut(high) : Point(xb, y1);
             target.DrawLine(a, b, brush, width, nullptr);

@@ -212,8 +212,9 @@ void AdaptiveSampling::CheckPicture(const Row& row) {
             const double endY = e.definedRight ? s.y0 : s.y1;
             reached = reached || std::fabs(end - c) <= 0.1;
             // Or the chain leaves the band towards the edge and f stays beyond it (log x).
-            bool beyond = std::fabs(end - c) < 40 && (static_cast<float>(endY) == static_cast<float>(-Adaptive::kMargin) ||
-                                                      static_cast<float>(endY) == static_cast<float>(h + Adaptive::kMargin));
+            const bool onBand = static_cast<float>(endY) == static_cast<float>(-Adaptive::kMargin) ||
+                                static_cast<float>(endY) == static_cast<float>(h + Adaptive::kMargin);
+            bool beyond = onBand && std::fabs(end - c) < 40;
             for (int k = 1; beyond && k < 256; ++k) {
                 beyond = std::fabs(BandY(row.f, end + (c - end) * k / 256) - endY) < 0.5;
             }
