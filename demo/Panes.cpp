@@ -251,6 +251,8 @@ PlanePane::PlanePane(Library<PlaneplotApi>& library) : DrawerPane(library, "Plan
     Expect(api().SetGetGraphPropertiesCallback(handle_, OnGetGraphProperties), "SetGetGraphPropertiesCallback");
     Expect(api().SetGetParametricGraphSizeCallback(handle_, OnGetParametricGraphSize),
            "SetGetParametricGraphSizeCallback");
+    // Poles and jumps are the library's business: it breaks tan x and 1/x itself.
+    Expect(api().SetAdaptiveSampling(handle_, 1), "SetAdaptiveSampling");
 }
 
 bool PlanePane::AddToDrawer(int id) {
@@ -301,6 +303,12 @@ void PlanePane::ToggleZoomToMouse() {
         Expect(api().SetZoomToMouse(handle_, !value), "SetZoomToMouse");
 }
 
+void PlanePane::ToggleAdaptiveSampling() {
+    PlaneplotBool value = 0;
+    if (Available() && Expect(api().GetAdaptiveSampling(handle_, &value), "GetAdaptiveSampling"))
+        Expect(api().SetAdaptiveSampling(handle_, !value), "SetAdaptiveSampling");
+}
+
 std::string PlanePane::Status() const {
     if (!Available()) return "2D unavailable: " + Problem();
     std::string s = "2D: " + std::to_string(graphs_.size()) + " graphs";
@@ -310,12 +318,17 @@ std::string PlanePane::Status() const {
     if (api().GetProportionalZoom(handle_, &proportional) && api().GetZoomToMouse(handle_, &toMouse))
         s += std::string(", proportional zoom ") + (proportional ? "on" : "off") + ", zoom to mouse " +
              (toMouse ? "on" : "off");
+    PlaneplotBool adaptive = 0;
+    if (api().GetAdaptiveSampling(handle_, &adaptive)) s += std::string(", adaptive ") + (adaptive ? "on" : "off");
     return s;
 }
 
 void PLANEPLOT_CALL PlanePane::OnUpdateGraph(int index, double xMin, double xMax, double* values, int count) {
     if (!thePlane || !values || count <= 0) return;
-    thePlane->lastSampling_ = {xMin, xMax, count};
+    // Only the view's own call: adaptive sampling also asks for small pieces.
+    RECT client{};
+    if (GetClientRect(thePlane->hwnd_, &client) && count == client.right - client.left + 1)
+        thePlane->lastSampling_ = {xMin, xMax, count};
     if (InRange(thePlane->graphs_, index))
         SamplePlaneFunction(thePlane->graphs_[index], thePlane->phase_, xMin, xMax, values, count);
     else
