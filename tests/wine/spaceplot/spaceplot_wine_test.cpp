@@ -19,7 +19,9 @@
 #include <vector>
 
 using winhost::Capture;
+using winhost::Drawn;
 using winhost::Rgb;
+using winhost::Settled;
 
 namespace {
 
@@ -304,53 +306,6 @@ Pixel Project(const View& view, double px, double py, double pz) {
 }
 
 // ------------------------------------------------------------------ pixels
-
-Capture Screen(HWND window) {
-    winhost::PumpMessages();
-    return winhost::CaptureClient(window);
-}
-
-bool Same(const Capture& a, const Capture& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::equal(a.Data(), a.Data() + std::size_t(a.Width()) * a.Height(), b.Data());
-}
-
-// The screen once it has held still for a few reads in a row (or after a
-// second at most): whatever earlier work was still on its way has arrived.
-Capture Settled(HWND window) {
-    Capture now = Screen(window);
-    for (int still = 0, i = 0; still < 3 && i < 50; ++i) {
-        Sleep(20);
-        Capture next = Screen(window);
-        still = Same(next, now) ? still + 1 : 0;
-        now = std::move(next);
-    }
-    return now;
-}
-
-// Runs an export that draws a frame (reported under `name`) and returns the
-// screen once that frame is on it. Presenting is asynchronous here: the
-// frame reaches the screen some milliseconds after the export returned, a
-// few hundred the first time a device runs its shaders. So start from a
-// settled screen, wait until it differs from that, then until it holds
-// still. Every frame checked here differs from the one before it; if none
-// arrives, the old picture is returned and the checks on it fail with what
-// they saw.
-template <class Action>
-Capture Drawn(HWND window, const char* name, Action action) {
-    const Capture before = Settled(window);
-    WINHOST_CHECK(name, action());
-    Capture now = Screen(window);
-    for (int i = 0; i < 300 && Same(now, before); ++i) {
-        Sleep(10);
-        now = Screen(window);
-    }
-    if (Same(now, before)) {
-        winhost::Note("%s: the screen did not change", name);
-        return now;
-    }
-    return Settled(window);
-}
 
 Rgb Scaled(unsigned char r, unsigned char g, unsigned char b, double f) {
     return {int(std::lround(r * f)), int(std::lround(g * f)), int(std::lround(b * f))};
