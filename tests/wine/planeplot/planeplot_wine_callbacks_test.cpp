@@ -10,10 +10,7 @@
 namespace {
 
 using namespace planeplot_host;
-using winhost::Capture;
 using winhost::Note;
-using winhost::Rgb;
-using winhost::Window;
 
 void CheckCallbackArguments() {
     host.Reset();

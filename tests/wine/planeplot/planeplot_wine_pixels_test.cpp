@@ -16,7 +16,6 @@ using namespace planeplot_host;
 using winhost::Capture;
 using winhost::Note;
 using winhost::Rgb;
-using winhost::Window;
 
 // ------------------------------------------------------------ pixel helpers
 

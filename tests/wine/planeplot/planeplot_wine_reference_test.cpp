@@ -13,9 +13,6 @@ namespace {
 
 using namespace planeplot_host;
 using winhost::Capture;
-using winhost::Note;
-using winhost::Rgb;
-using winhost::Window;
 
 // A plot worth looking at, saved next to the executable.
 void SaveReferencePlot() {

@@ -3,14 +3,10 @@
 
 #include "tests/wine/planeplot/PlaneplotHost.h"
 
-
 namespace {
 
 using namespace planeplot_host;
-using winhost::Capture;
-using winhost::Note;
 using winhost::Rgb;
-using winhost::Window;
 
 // Two drawers side by side, each with its own window, factories and view.
 void CheckTwoDrawers() {
