@@ -46,6 +46,7 @@ inline bool PresentSynchronously() {
     const bool ok =
         RegSetValueExW(key, L"csmt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof(off)) == ERROR_SUCCESS;
     RegCloseKey(key);
+    Note("csmt = 0 under HKCU\\%s", std::string(keyName.begin(), keyName.end()).c_str());
     return ok;
 }
 

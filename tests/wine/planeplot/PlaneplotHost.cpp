@@ -80,8 +80,9 @@ double InitialXMax(int clientWidth) { return (clientWidth + 1) * 0.02 * 0.5; }
 
 int Main(int argc, char** argv, const std::vector<Case>& cases) {
     winhost::ReportCrashes();
-    WINHOST_CHECK("csmt off for this executable: frames reach the screen before EndDraw returns",
-                  winhost::PresentSynchronously());
+    // Every pixel check of these hosts reads the screen right after
+    // EndDraw returns, so this comes before the DLL is loaded.
+    WINHOST_CHECK("presenting thread turned off for this executable", winhost::PresentSynchronously());
     HMODULE module = winhost::LoadByName(L"Planeplot.dll", "load Planeplot.dll by name");
     if (!module) return winhost::Finish();
     const std::string missing = api.Load(module);
