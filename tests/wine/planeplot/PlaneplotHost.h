@@ -8,6 +8,7 @@
 #include "tests/wine/common/WineHost.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace planeplot_host {
