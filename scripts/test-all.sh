@@ -46,15 +46,16 @@ done
 [ "$count" = 6 ] || { echo "FAILED: $count shader programs in build/win32, not 6"; exit 1; }
 echo "6 shader programs, byte for byte the same"
 
-# Within a suite the Wine runs go one at a time (pixel checks read the
-# screen); the two suites use different prefixes and displays, so they run
-# side by side.
-step "the Wine suites of both architectures, side by side"
+# Every Wine run has a display of its own and reads only its own screen, so
+# the runs of a suite go side by side too, a few at a time (those that must
+# run alone say so: RUN_SERIAL); the two suites use different prefixes.
+wine_jobs=${PLOT_WINE_JOBS:-$(( $(nproc) >= 8 ? $(nproc) / 4 : 1 ))}
+step "the Wine suites of both architectures, side by side ($wine_jobs runs each at a time)"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 pids=()
 for arch in win32 win64; do
-  ctest --preset "$arch" -j 1 >"$logs/$arch.log" 2>&1 &
+  ctest --preset "$arch" -j "$wine_jobs" >"$logs/$arch.log" 2>&1 &
   pids+=($!)
 done
 suites_failed=0
