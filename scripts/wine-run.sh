@@ -34,11 +34,22 @@ cleanup() {
 trap cleanup EXIT
 
 if [ "$need_display" = 1 ] && [ "${PLOT_USE_DISPLAY:-0}" != 1 ]; then
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb=$!
-    read -r num <"$fifo"
+    # Servers started side by side can race for a display number; one that
+    # did not come up names none, and is started again.
+    num=""
+    for attempt in 1 2 3 4 5; do
+        fifo=$(mktemp -u)
+        mkfifo "$fifo"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+        xvfb=$!
+        read -r num <"$fifo" || num=""
+        rm -f "$fifo"
+        [ -n "$num" ] && break
+        wait "$xvfb" 2>/dev/null || true
+        xvfb=""
+        sleep 0.$attempt
+    done
+    [ -n "$num" ] || { echo "FAILED: no Xvfb display could be started" >&2; exit 1; }
     export DISPLAY=":$num"
 fi
 
