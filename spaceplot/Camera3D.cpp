@@ -1,5 +1,6 @@
 #include "spaceplot/Camera3D.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -168,6 +169,41 @@ void Camera3D::Zoom(int dx, int dy) {
     if (static_cast<double>(fieldOfView) > kPi) {
         fieldOfView = kPiFloat;
     }
+    UpdateProjectionMatrix();
+}
+
+void Camera3D::Set(float newPitch, float newYaw, float newFieldOfView) {
+    RequireInitiated(initiated, "Internal error: cannot set the camera, when not initiated!");
+    if (!std::isfinite(newPitch) || !std::isfinite(newYaw) || !std::isfinite(newFieldOfView)) {
+        Fail("Invalid camera: every angle must be finite!");
+    }
+    pitch = std::clamp(newPitch, -kHalfPi, kHalfPi);
+    // Within a turn or two the remainder is the very difference the drag's
+    // subtractions give (both exact); far beyond, where those would never end,
+    // it still lands inside one turn.
+    float wrapped = static_cast<float>(std::fmod(static_cast<double>(newYaw), static_cast<double>(kTwoPi)));
+    if (wrapped < 0.0f) {
+        wrapped += kTwoPi;
+    }
+    yaw = std::clamp(wrapped + 0.0f, 0.0f, kTwoPi);  // + 0: no negative zero
+    fieldOfView = newFieldOfView;
+    if (static_cast<double>(fieldOfView) < kPi / 180.0) {
+        fieldOfView = kDegree;
+    }
+    if (static_cast<double>(fieldOfView) > kPi) {
+        fieldOfView = kPiFloat;
+    }
+    UpdateCameraMatrix();
+    UpdateProjectionMatrix();
+}
+
+void Camera3D::Reset() {
+    RequireInitiated(initiated, "Internal error: cannot reset the camera, when not initiated!");
+    pitch = 0.0f;
+    yaw = 0.0f;
+    distance = kDistance;
+    fieldOfView = kDefaultFieldOfView;
+    UpdateCameraMatrix();
     UpdateProjectionMatrix();
 }
 
