@@ -178,14 +178,20 @@ void Camera3D::Set(float newPitch, float newYaw, float newFieldOfView) {
         Fail("Invalid camera: every angle must be finite!");
     }
     pitch = std::clamp(newPitch, -kHalfPi, kHalfPi);
-    // Within a turn or two the remainder is the very difference the drag's
-    // subtractions give (both exact); far beyond, where those would never end,
-    // it still lands inside one turn.
-    float wrapped = static_cast<float>(std::fmod(static_cast<double>(newYaw), static_cast<double>(kTwoPi)));
-    if (wrapped < 0.0f) {
+    // Wrapped as a drag wraps it, turn by turn; a value beyond a few turns,
+    // where those steps would take long or never end, is first brought
+    // within one turn.
+    float wrapped = newYaw;
+    if (std::fabs(wrapped) > 4.0f * kTwoPi) {
+        wrapped = static_cast<float>(std::fmod(static_cast<double>(wrapped), static_cast<double>(kTwoPi)));
+    }
+    while (wrapped > kTwoPi) {
+        wrapped -= kTwoPi;
+    }
+    while (wrapped < 0.0f) {
         wrapped += kTwoPi;
     }
-    yaw = std::clamp(wrapped + 0.0f, 0.0f, kTwoPi);  // + 0: no negative zero
+    yaw = wrapped + 0.0f;  // no negative zero
     fieldOfView = newFieldOfView;
     if (static_cast<double>(fieldOfView) < kPi / 180.0) {
         fieldOfView = kDegree;

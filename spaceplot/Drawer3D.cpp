@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <utility>
 #include <variant>
@@ -269,11 +270,10 @@ void Drawer3D::RenderToBitmap(void* pixels, std::int32_t width, std::int32_t hei
         static_cast<std::uint32_t>(height) != Platform::Extent(client.top, client.bottom)) {
         Fail("Cannot render to bitmap: not the size of the window!");
     }
-    // The host's rows must hold a row of pixels each and, all together,
-    // fit the address space.
+    // The host's rows must hold a row of pixels each, and their total must
+    // be a size the host could have computed as an int.
     if (static_cast<std::int64_t>(stride) < 4 * static_cast<std::int64_t>(width) ||
-        static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(stride) >
-            static_cast<std::uint64_t>(PTRDIFF_MAX)) {
+        static_cast<std::int64_t>(height) * stride > std::numeric_limits<std::int32_t>::max()) {
         Fail("Cannot render to bitmap: invalid stride!");
     }
     if (!renderer->IsInitiated()) {

@@ -131,8 +131,8 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseWheel(SpaceplotHandle hand
 /* Draws one frame into the host's memory instead of the window: width and
  * height must be the window's client size, stride (bytes from one row to the
  * next) at least 4 * width. The host owns the memory and must provide
- * height * stride bytes: the library cannot check that size. Nothing is
- * written on failure. */
+ * height * stride bytes: the library cannot check that size. A height *
+ * stride beyond INT_MAX fails. Nothing is written on failure. */
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_RenderToBitmap(SpaceplotHandle handle, void* pixels, int width,
                                                           int height, int stride);
 /* Sets the samples per pixel (see above) and draws one frame. */
