@@ -384,7 +384,7 @@ int App::RunScreenshots(const Options& options) {
         Save(space_.Window(), dir, "spaceplot-zoom.png");
         CheckSpaceKeys(dir);
     }
-    DestroyWindow(hwnd_);
+    Quit();
     Pump();
     return Results().failures ? 1 : 0;
 }
@@ -582,7 +582,7 @@ int App::RunStress(int cycles) {
           "3D pane draws its background after the stress (top row " + std::to_string(top[0]) + ", " +
               std::to_string(top[1]) + ", " + std::to_string(top[2]) + ")");
 
-    DestroyWindow(hwnd_);
+    Quit();
     Pump();
     std::printf("stress: %s (%d failure%s)\n", Results().failures ? "FAILED" : "passed", Results().failures,
                 Results().failures == 1 ? "" : "s");
