@@ -21,7 +21,7 @@ namespace demo {
 namespace {
 
 const wchar_t kMainClass[] = L"DemoMainWindow";
-constexpr int kStatusHeight = 40;
+constexpr int kStatusHeight = 54;  // the states and two lines of keys
 
 const char kUsage[] =
     "usage: demo.exe [--full] [--screenshots DIR [--drag]] [--stress [CYCLES]]\n"
