@@ -24,7 +24,9 @@
     X(DeleteGraph) X(UpdateGraphCache) X(UpdateGraphCaches) X(SetGetGraphRangesCallback)                      \
     X(SetGetFunctionGraphPropertiesCallback) X(SetUpdateFunctionGraphCallback)                                \
     X(SetGetParametricGraph3DPropertiesCallback) X(SetUpdateParametricGraph3DCallback)                        \
-    X(SetGetParametricSurfaceGraph3DPropertiesCallback) X(SetUpdateParametricSurfaceGraph3DCallback)
+    X(SetGetParametricSurfaceGraph3DPropertiesCallback) X(SetUpdateParametricSurfaceGraph3DCallback)          \
+    X(GetCamera) X(SetCamera) X(ResetCamera) X(HandleMouseWheel) X(RenderToBitmap) X(SetMultisampling)        \
+    X(GetMultisampling)
 
 namespace demo {
 
