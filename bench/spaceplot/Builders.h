@@ -20,21 +20,20 @@ class Builders {
 public:
     Built Function(const double* values, int xCount, int yCount, double xMin, double xMax, double yMin,
                    double yMax) {
-        surface = Space::MakeFunctionMesh(values, xCount, yCount, xMin, xMax, yMin, yMax);
-        return Of(surface);
+        return Of(Space::MakeFunctionMesh(workspace, values, xCount, yCount, xMin, xMax, yMin, yMax));
     }
     Built ParametricSurface(const double* points, int uCount, int vCount) {
-        surface = Space::MakeParametricSurfaceMesh(points, uCount, vCount);
-        return Of(surface);
+        return Of(Space::MakeParametricSurfaceMesh(workspace, points, uCount, vCount));
     }
 
 private:
     template <class Vertex>
     static Built Of(const Space::Mesh<Vertex>& mesh) {
-        return {mesh.vertices.data(), static_cast<std::uint32_t>(mesh.vertices.size() * sizeof(Vertex)),
-                mesh.indices.Data(), mesh.indices.Count() * mesh.indices.ElementSize()};
+        return {mesh.vertices, mesh.VertexBytes(), mesh.indices.Data(),
+                mesh.indices.Count() * mesh.indices.ElementSize()};
     }
-    Space::Mesh<Space::SurfaceVertex> surface;
+    // As in the drawer: one working set, reused by every build.
+    Space::MeshWorkspace workspace;
 };
 
 }  // namespace QelGraphDrawer::Bench3D
