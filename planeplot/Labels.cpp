@@ -11,6 +11,12 @@ constexpr double kMaxLabelIndex = 4503599627370496.0;
 }  // namespace
 
 std::u16string FormatLabel(double v) {
+    std::u16string text;
+    FormatLabelInto(v, text);
+    return text;
+}
+
+void FormatLabelInto(double v, std::u16string& text) {
     char buffer[128];
 #if defined(__MINGW32__)
     // The C runtime's own printf writes three exponent digits; this one writes two, as everywhere else.
@@ -18,7 +24,7 @@ std::u16string FormatLabel(double v) {
 #else
     const int written = std::snprintf(buffer, sizeof buffer, "%-6g", v);
 #endif
-    std::u16string text;
+    text.clear();
     if (written > 0) {
         const int length = written < static_cast<int>(sizeof buffer) ? written : static_cast<int>(sizeof buffer) - 1;
         text.assign(buffer, buffer + length);
@@ -29,7 +35,6 @@ std::u16string FormatLabel(double v) {
             text.append(kMinWidth - text.size(), u' ');
         }
     }
-    return text;
 }
 
 LabelRange ComputeLabelRange(double lo, double hi, double s) {
