@@ -27,9 +27,13 @@ nb=build/native/bench
 
 : >"$out/instructions.txt"
 if command -v valgrind >/dev/null; then
+    # A pan step refreshes the function graphs: the host's copies inside it
+    # toggle the count off and on again. A paint calls no host.
     for step in MeasuredFrames MeasuredPanSteps; do
+        host=()
+        [ "$step" = MeasuredPanSteps ] && host=(--toggle-collect='BenchHost*')
         valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$step" --collect-atstart=no \
-            --toggle-collect="$step" --toggle-collect='BenchHost*' "$nb/planeplot/planeplot_instructions" \
+            --toggle-collect="$step" "${host[@]}" "$nb/planeplot/planeplot_instructions" \
             >"$out/calls.txt" 2>"$out/callgrind.$step.log"
         echo "$step $(sed -n 's/^==[0-9]*== Collected : //p' "$out/callgrind.$step.log")" >>"$out/instructions.txt"
     done

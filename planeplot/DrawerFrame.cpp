@@ -58,6 +58,18 @@ void DrawChain(P::HwndRenderTarget& target, std::int64_t n, PointOf pointOf, P::
     }
 }
 
+// The view's mapping to pixels, held by value for the length of a chain: the
+// same operations as ViewState's on the same values, which the platform
+// calls in between can then not be thought to change.
+struct PixelMap {
+    explicit PixelMap(const ViewState& v)
+        : xMin(v.xMin), xSpan(v.xMax - v.xMin), width(v.width), yMin(v.yMin), ySpan(v.yMax - v.yMin),
+          height(v.height) {}
+    double X(double x) const { return (x - xMin) / xSpan * width; }
+    double Y(double y) const { return (1.0 - (y - yMin) / ySpan) * height; }
+    double xMin, xSpan, width, yMin, ySpan, height;
+};
+
 // The label texts the step search formatted, taken again for the draw; the
 // range is the one the search settled on, so they line up one to one.
 const std::u16string& TextOf(const LabelTexts& texts, std::int64_t offset, double v, std::u16string& spare) {
@@ -235,17 +247,18 @@ void Drawer2D::DrawGraphs(const ViewState& frame) {
 void Drawer2D::DrawGraph(const FunctionGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
     // The sample's index is its pixel column.
     const double* y = graph.Data();
+    const PixelMap map(frame);
     DrawChain(
         *surface->RenderTarget(), graph.GetCacheSize(),
-        [&](std::int64_t j) { return Point(static_cast<double>(j), frame.WorldToPixelY(y[j])); }, brush, width);
+        [y, map](std::int64_t j) { return Point(static_cast<double>(j), map.Y(y[j])); }, brush, width);
 }
 
 void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
     const CurvePoint* c = graph.Data();
+    const PixelMap map(frame);
     DrawChain(
         *surface->RenderTarget(), graph.GetCacheSize(),
-        [&](std::int64_t j) { return Point(frame.WorldToPixelX(c[j].x), frame.WorldToPixelY(c[j].y)); }, brush,
-        width);
+        [c, map](std::int64_t j) { return Point(map.X(c[j].x), map.Y(c[j].y)); }, brush, width);
 }
 
 void Drawer2D::DrawBorder(const ViewState& frame) {

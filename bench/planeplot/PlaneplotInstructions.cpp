@@ -1,7 +1,8 @@
 // The driver of the instruction counts: valgrind --tool=callgrind
-// --collect-atstart=no --toggle-collect=MeasuredFrames --toggle-collect=MeasuredPanSteps
-// --toggle-collect=BenchHost* counts the drawer's own instructions in the two
-// measured functions, the host's copies left out (bench/run.sh does this).
+// --collect-atstart=no --toggle-collect=MeasuredFrames counts the drawer's
+// own instructions in ten paints; --toggle-collect=MeasuredPanSteps
+// --toggle-collect=BenchHost* in ten pan steps, the host's copies left out
+// (bench/run.sh does both).
 // Without valgrind it prints the platform calls per step, the divisor.
 #include <cstdio>
 
@@ -27,8 +28,10 @@ int main() {
     scene.Paint();
     scene.PanStep();
     scene.PanStep();
+    Measuring() = true;
     MeasuredFrames(scene);
     MeasuredPanSteps(scene);
+    Measuring() = false;
     std::printf("steps %d paint-calls %llu pan-calls %llu\n", kSteps, static_cast<unsigned long long>(calls.paint),
                 static_cast<unsigned long long>(calls.pan));
     return 0;

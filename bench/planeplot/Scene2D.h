@@ -43,18 +43,36 @@ struct HostTables {
     }
 };
 
-extern "C" {
-// Not static: callgrind turns its count off on entry to these by name.
-inline void PLANEPLOT_CALL BenchHostFunction(int index, double, double, double* values, int count) {
+inline void CopyValues(int index, double* values, int count) {
     const auto& t = HostTables::Get().values;
     const int n = count < kWidth ? count : kWidth;
     std::memcpy(values, &t[static_cast<std::size_t>(index % kFunctionGraphs) * kWidth],
                 static_cast<std::size_t>(n) * sizeof(double));
 }
-inline void PLANEPLOT_CALL BenchHostCurveSize(int, int* size) { *size = kCurvePoints; }
-inline void PLANEPLOT_CALL BenchHostCurve(int, double* points, int count) {
+inline void CopyCurve(double* points, int count) {
     std::memcpy(points, HostTables::Get().curve.data(), static_cast<std::size_t>(count) * 2 * sizeof(double));
 }
+
+// While a measured step runs, the host's work goes through these two, by
+// whose names callgrind turns its count off and on again around them. Only
+// then: a toggle outside the measured steps would turn the count on instead.
+inline bool& Measuring() {
+    static bool measuring = false;
+    return measuring;
+}
+extern "C" {
+__attribute__((noinline)) inline void BenchHostValues(int index, double* values, int count) {
+    CopyValues(index, values, count);
+}
+__attribute__((noinline)) inline void BenchHostCurve(double* points, int count) { CopyCurve(points, count); }
+}
+
+inline void PLANEPLOT_CALL HostFunction(int index, double, double, double* values, int count) {
+    Measuring() ? BenchHostValues(index, values, count) : CopyValues(index, values, count);
+}
+inline void PLANEPLOT_CALL HostCurveSize(int, int* size) { *size = kCurvePoints; }
+inline void PLANEPLOT_CALL HostCurve(int, double* points, int count) {
+    Measuring() ? BenchHostCurve(points, count) : CopyCurve(points, count);
 }
 
 class HeavyScene {
@@ -64,9 +82,9 @@ public:
         SetClient(Platform2D::Rect{0, 0, kWidth, kHeight});
         Planeplot_Create(&handle);
         Planeplot_Init(handle, reinterpret_cast<void*>(std::uintptr_t{0x1234}));
-        Planeplot_SetUpdateGraphCallback(handle, &BenchHostFunction);
-        Planeplot_SetGetParametricGraphSizeCallback(handle, &BenchHostCurveSize);
-        Planeplot_SetUpdateParametricGraphCallback(handle, &BenchHostCurve);
+        Planeplot_SetUpdateGraphCallback(handle, &HostFunction);
+        Planeplot_SetGetParametricGraphSizeCallback(handle, &HostCurveSize);
+        Planeplot_SetUpdateParametricGraphCallback(handle, &HostCurve);
         for (int i = 0; i < kFunctionGraphs; ++i) Planeplot_AddGraph(handle);
         for (int i = 0; i < kCurves; ++i) Planeplot_AddParametricGraph(handle);
         Planeplot_HandleMouseDown(handle, 0, 0, PLANEPLOT_BUTTON_PAN, 0);

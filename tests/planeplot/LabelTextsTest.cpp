@@ -5,8 +5,12 @@
 // points end to start.
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "Harness.h"
 #include "planeplot/Labels.h"
@@ -193,6 +197,60 @@ TEST_F(LabelFrames, EverySegmentStartsWhereTheLastEnded) {
         EXPECT_EQ(to.first, static_cast<float>(lines[k]->args[2]));
         EXPECT_EQ(to.second, static_cast<float>(lines[k]->args[3]));
     }
+}
+
+}  // namespace
+}  // namespace QelGraphDrawer::Plane::Testing
+
+namespace QelGraphDrawer::Plane::Testing {
+namespace {
+
+// The label formatter against the C library's own "%-6g", over every label
+// value a step of 1, 2 or 5 times a power of ten can give near the origin,
+// the decimals of seven digits on either side of a rounding tie, the edges
+// of the fixed and the exponent notation, and doubles of arbitrary bits.
+TEST(LabelTexts, FormattingEqualsPrintfForEveryKindOfValue) {
+    std::vector<double> values = {0.0, -0.0, 0.9999952, 9999952.0, 99999.52, 0.099999952, 9.999951e-5,
+                                  999999.5, 9999995.0, 0.00009999995, 0.0001, 0.00001, 99999.95, 123456.5,
+                                  1e15, 1e16, 1e308, 1.7976931348623157e308, 2.2250738585072014e-308,
+                                  4.9406564584124654e-324, 1e-310};
+    for (int k = -320; k <= 308; ++k) {
+        for (double m : {1.0, 2.0, 5.0}) {
+            const double s = m * std::pow(10.0, k);
+            for (int i = -60; i <= 60; ++i) values.push_back(i * s);
+        }
+    }
+    for (long d = 1000005; d < 10000000; d += 99991) {
+        for (int k = -12; k <= 12; k += 3) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%lde%d", d, k);
+            const double v = std::strtod(text, nullptr);
+            values.insert(values.end(), {v, std::nextafter(v, 1e300), std::nextafter(v, -1e300)});
+        }
+    }
+    // And doubles of every exponent with arbitrary digits.
+    std::mt19937_64 bits(12);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t b = bits();
+        double v = 0;
+        std::memcpy(&v, &b, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    std::vector<std::string> wrong;
+    for (double v : values) {
+        for (double signed_ : {v, -v}) {
+            char expected[64];
+            const int n = std::snprintf(expected, sizeof expected, "%-6g", signed_);
+            const std::u16string text = FormatLabel(signed_);
+            if (std::string(text.begin(), text.end()) != std::string(expected, static_cast<std::size_t>(n)) &&
+                wrong.size() < 10) {
+                char item[64];
+                std::snprintf(item, sizeof item, "%.17g", signed_);
+                wrong.push_back(item);
+            }
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{}, wrong);
 }
 
 }  // namespace
