@@ -124,12 +124,10 @@ namespace {
 
 template <UndefinedTest kTest, bool kFaceUp>
 void GridNormals(SurfaceVertex* vertices, int columns, int rows) {
-    const auto at = [&](int c, int r) -> std::size_t {
-        return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
-    };
+    const std::size_t stride = static_cast<std::size_t>(columns);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const std::size_t p = at(c, r);
+            const std::size_t p = static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c);
             SurfaceVertex& vertex = vertices[p];
             if (IsUndefined<kTest>(vertex.position)) {
                 vertex.normal = kFallbackNormal;
@@ -137,14 +135,11 @@ void GridNormals(SurfaceVertex* vertices, int columns, int rows) {
             }
             // Neighbours are clamped at the border; one without a height
             // stands in as the point itself, for both kinds of surface.
-            const auto neighbour = [&](int nc, int nr) {
-                const std::size_t n = at(nc, nr);
-                return std::isnan(vertices[n].position.y) ? p : n;
-            };
-            const std::size_t left = neighbour(std::max(c - 1, 0), r);
-            const std::size_t right = neighbour(std::min(c + 1, columns - 1), r);
-            const std::size_t down = neighbour(c, std::max(r - 1, 0));
-            const std::size_t up = neighbour(c, std::min(r + 1, rows - 1));
+            const auto neighbour = [&](std::size_t n) { return std::isnan(vertices[n].position.y) ? p : n; };
+            const std::size_t left = neighbour(c > 0 ? p - 1 : p);
+            const std::size_t right = neighbour(c + 1 < columns ? p + 1 : p);
+            const std::size_t down = neighbour(r > 0 ? p - stride : p);
+            const std::size_t up = neighbour(r + 1 < rows ? p + stride : p);
             if (left == right || down == up) {
                 vertex.normal = kFallbackNormal;
                 continue;
