@@ -7,6 +7,7 @@
 #include "planeplot/AdaptiveSampling.h"
 #include "planeplot/DrawingSurface.h"
 #include "planeplot/Graphs.h"
+#include "planeplot/Labels.h"
 #include "planeplot/ViewWindow.h"
 #include "planeplot/planeplot.h"
 #include "planeplot/platform/Platform2D.h"
@@ -105,6 +106,9 @@ private:
     std::unique_ptr<ViewWindow> viewWindow;
     std::unique_ptr<DrawingSurface> surface;
     std::vector<Graph> graphs;
+    // The label texts of one axis, from its step search to its draw.
+    LabelTexts labelTexts;
+    std::u16string spareText;
     std::int32_t lastMouseX = 0;
     std::int32_t lastMouseY = 0;
     std::int32_t zoomStartX = 0;

@@ -45,11 +45,40 @@ private:
 };
 
 // One line per pair of neighbouring points; nothing is tested or skipped.
+// Each point is computed once and ends one line as it starts the next.
 template <class PointOf>
 void DrawChain(P::HwndRenderTarget& target, std::int64_t n, PointOf pointOf, P::Brush* brush, float width) {
-    for (std::int64_t j = 0; j + 1 < n; ++j) {
-        target.DrawLine(pointOf(j), pointOf(j + 1), brush, width, nullptr);
+    if (n < 2) {
+        return;
     }
+    P::Point2F from = pointOf(0);
+    for (std::int64_t j = 1; j < n; ++j) {
+        const P::Point2F to = pointOf(j);
+        target.DrawLine(from, to, brush, width, nullptr);
+        from = to;
+    }
+}
+
+// The view's mapping to pixels, held by value for the length of a chain: the
+// same operations as ViewState's on the same values, which the platform
+// calls in between can then not be thought to change.
+struct PixelMap {
+    explicit PixelMap(const ViewState& v)
+        : xMin(v.xMin), xSpan(v.xMax - v.xMin), width(v.width), yMin(v.yMin), ySpan(v.yMax - v.yMin),
+          height(v.height) {}
+    double X(double x) const { return (x - xMin) / xSpan * width; }
+    double Y(double y) const { return (1.0 - (y - yMin) / ySpan) * height; }
+    double xMin, xSpan, width, yMin, ySpan, height;
+};
+
+// The label texts the step search formatted, taken again for the draw; the
+// range is the one the search settled on, so they line up one to one.
+const std::u16string& TextOf(const LabelTexts& texts, std::int64_t offset, double v, std::u16string& spare) {
+    if (offset >= 0 && static_cast<std::size_t>(offset) < texts.Count()) {
+        return texts.At(static_cast<std::size_t>(offset));
+    }
+    FormatLabelInto(v, spare);
+    return spare;
 }
 
 }  // namespace
@@ -155,9 +184,10 @@ void Drawer2D::DrawAxes(const ViewState& frame) {
 
 void Drawer2D::DrawXLabels(const ViewState& frame) {
     const DrawingSurface& s = *surface;
-    const LabelStep step = SearchLabelStep(frame.xTicks, frame.xMin, frame.xMax, [&s](const std::u16string& text) {
-        return static_cast<double>(Label(s, text).Metrics().width);
-    });
+    const LabelStep step = SearchLabelStep(
+        frame.xTicks, frame.xMin, frame.xMax,
+        [&s](const std::u16string& text) { return static_cast<double>(Label(s, text).Metrics().width); },
+        &labelTexts);
     if (!step.found) {
         return;
     }
@@ -165,7 +195,7 @@ void Drawer2D::DrawXLabels(const ViewState& frame) {
     const LabelRange range = ComputeLabelRange(frame.xMin, frame.xMax, labelStep);
     for (std::int64_t i = range.first; range.valid && i < range.last; ++i) {
         const double v = static_cast<double>(i) * labelStep;
-        const std::u16string text = FormatLabel(v);
+        const std::u16string& text = TextOf(labelTexts, i - range.first, v, spareText);
         const P::TextMetrics metrics = Label(s, text).Metrics();
         const double x = frame.WorldToPixelX(v) - metrics.width * 0.5;
         const float y = static_cast<float>(frame.height - kXLabelBottom) - metrics.height;
@@ -175,9 +205,10 @@ void Drawer2D::DrawXLabels(const ViewState& frame) {
 
 void Drawer2D::DrawYLabels(const ViewState& frame) {
     const DrawingSurface& s = *surface;
-    const LabelStep step = SearchLabelStep(frame.yTicks, frame.yMin, frame.yMax, [&s](const std::u16string& text) {
-        return static_cast<double>(Label(s, text).Metrics().height);
-    });
+    const LabelStep step = SearchLabelStep(
+        frame.yTicks, frame.yMin, frame.yMax,
+        [&s](const std::u16string& text) { return static_cast<double>(Label(s, text).Metrics().height); },
+        &labelTexts);
     const double fontSize = s.Format()->GetFontSize();
     if (!step.found) {
         return;
@@ -187,7 +218,7 @@ void Drawer2D::DrawYLabels(const ViewState& frame) {
     const LabelRange range = ComputeLabelRange(frame.yMin, frame.yMax, labelStep);
     for (std::int64_t i = range.first; range.valid && i < range.last; ++i) {
         const double v = static_cast<double>(i) * labelStep;
-        const std::u16string text = FormatLabel(v);
+        const std::u16string& text = TextOf(labelTexts, i - range.first, v, spareText);
         const P::TextMetrics metrics = Label(s, text).Metrics();
         const double y = frame.WorldToPixelY(v) - metrics.height * 0.5;
         if (y < bottomStrip) {
@@ -221,9 +252,10 @@ void Drawer2D::DrawGraph(const FunctionGraph& graph, const ViewState& frame, P::
     }
     // The sample's index is its pixel column.
     const double* y = graph.Data();
+    const PixelMap map(frame);
     DrawChain(
         *surface->RenderTarget(), graph.GetCacheSize(),
-        [&](std::int64_t j) { return Point(static_cast<double>(j), frame.WorldToPixelY(y[j])); }, brush, width);
+        [y, map](std::int64_t j) { return Point(static_cast<double>(j), map.Y(y[j])); }, brush, width);
 }
 
 // The refined chain: a segment only where the refinement joined two points.
@@ -257,10 +289,10 @@ void Drawer2D::DrawRefinedGraph(const RefinedChain& chain, const ViewState& fram
 
 void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
     const CurvePoint* c = graph.Data();
+    const PixelMap map(frame);
     DrawChain(
         *surface->RenderTarget(), graph.GetCacheSize(),
-        [&](std::int64_t j) { return Point(frame.WorldToPixelX(c[j].x), frame.WorldToPixelY(c[j].y)); }, brush,
-        width);
+        [c, map](std::int64_t j) { return Point(map.X(c[j].x), map.Y(c[j].y)); }, brush, width);
 }
 
 void Drawer2D::DrawBorder(const ViewState& frame) {

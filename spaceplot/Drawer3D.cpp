@@ -18,17 +18,6 @@ namespace {
 
 [[noreturn]] void Fail(const char* message) { throw SpaceplotRuntimeException(message); }
 
-// The arrays of one refresh are sized from host counts: anything that cannot
-// be allocated fails the refresh and leaves the record as it was.
-template <class T>
-std::vector<T> AllocateSamples(std::uint64_t count) {
-    try {
-        return std::vector<T>(count, T{});
-    } catch (const std::bad_alloc&) {
-        Fail("Cannot update graph, out of memory!");
-    }
-}
-
 // The camera turns by whole 32-bit pointer deltas: a step wraps around as
 // the 32-bit arithmetic it models does, instead of overflowing.
 std::int32_t Wrapped(std::int64_t delta) { return static_cast<std::int32_t>(delta); }
@@ -43,8 +32,7 @@ void Upload(Renderer3D& renderer, BaseGraph& record, const Mesh<Vertex>& mesh, s
         return;
     }
     // CheckMeshSize has bounded the byte width well below 32 bits.
-    renderer.UploadMesh(record, mesh.vertices.data(), static_cast<std::uint32_t>(mesh.vertices.size() * sizeof(Vertex)),
-                        mesh.indices, r, g, b);
+    renderer.UploadMesh(record, mesh.vertices, mesh.VertexBytes(), mesh.indices, r, g, b);
 }
 
 }  // namespace
@@ -87,6 +75,7 @@ void Drawer3D::Deinit() {
         Fail("Internal error: Cannot deinitiate, drawer is not initiated!");
     }
     ClearGraphs();
+    workspace.Release();
     if (renderer->IsInitiated()) {
         renderer->Deinit();
     }
@@ -392,11 +381,11 @@ void Drawer3D::Refresh(FunctionGraph& record, std::int32_t index) {
     // The largest array per point is the vertex: 32 bytes.
     const std::uint64_t points = Product(xCount, yCount);
     CheckMeshSize(points, sizeof(SurfaceVertex));
-    std::vector<double> values = AllocateSamples<double>(points);
+    double* values = workspace.HostSamples(points);
     if (updateFunctionGraphCallback) {
-        updateFunctionGraphCallback(index, xMin, xMax, yMin, yMax, values.data(), xCount, yCount);
+        updateFunctionGraphCallback(index, xMin, xMax, yMin, yMax, values, xCount, yCount);
     }
-    Upload(*renderer, record, MakeFunctionMesh(values.data(), xCount, yCount, xMin, xMax, yMin, yMax), r, g, b);
+    Upload(*renderer, record, MakeFunctionMesh(workspace, values, xCount, yCount, xMin, xMax, yMin, yMax), r, g, b);
 }
 
 void Drawer3D::Refresh(ParametricGraph& record, std::int32_t index) {
@@ -413,11 +402,11 @@ void Drawer3D::Refresh(ParametricGraph& record, std::int32_t index) {
     // The largest array per point is the host's triple of doubles: 24 bytes.
     const std::uint64_t points = static_cast<std::uint64_t>(count);
     CheckMeshSize(points, 3 * sizeof(double));
-    std::vector<double> coordinates = AllocateSamples<double>(3 * points);
+    double* coordinates = workspace.HostSamples(3 * points);
     if (updateParametricGraph3DCallback) {
-        updateParametricGraph3DCallback(index, tMin, tMax, coordinates.data(), count);
+        updateParametricGraph3DCallback(index, tMin, tMax, coordinates, count);
     }
-    Upload(*renderer, record, MakeCurveMesh(coordinates.data(), count), r, g, b);
+    Upload(*renderer, record, MakeCurveMesh(workspace, coordinates, count), r, g, b);
 }
 
 void Drawer3D::Refresh(ParametricSurfaceGraph& record, std::int32_t index) {
@@ -434,11 +423,11 @@ void Drawer3D::Refresh(ParametricSurfaceGraph& record, std::int32_t index) {
     }
     const std::uint64_t points = Product(uCount, vCount);
     CheckMeshSize(points, sizeof(SurfaceVertex));
-    std::vector<double> coordinates = AllocateSamples<double>(3 * points);
+    double* coordinates = workspace.HostSamples(3 * points);
     if (updateParametricSurfaceGraph3DCallback) {
-        updateParametricSurfaceGraph3DCallback(index, uMin, uMax, vMin, vMax, coordinates.data(), uCount, vCount);
+        updateParametricSurfaceGraph3DCallback(index, uMin, uMax, vMin, vMax, coordinates, uCount, vCount);
     }
-    Upload(*renderer, record, MakeParametricSurfaceMesh(coordinates.data(), uCount, vCount), r, g, b);
+    Upload(*renderer, record, MakeParametricSurfaceMesh(workspace, coordinates, uCount, vCount), r, g, b);
 }
 
 void Drawer3D::Render() {

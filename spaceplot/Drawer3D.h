@@ -74,6 +74,7 @@ public:
     const Renderer3D* Renderer() const { return renderer.get(); }
     const Camera3D* Camera() const { return camera.get(); }
     const std::vector<Graph>& Graphs() const { return graphs; }
+    const MeshWorkspace& Workspace() const { return workspace; }
     DragMode GetDragMode() const { return dragMode; }
     Platform3D::System& Platform() const { return *system; }
 
@@ -99,6 +100,8 @@ private:
     std::unique_ptr<Renderer3D> renderer;
     std::unique_ptr<Camera3D> camera;
     std::vector<Graph> graphs;
+    // Every refresh builds here; released with the renderer at Deinit.
+    MeshWorkspace workspace;
     std::int32_t lastMouseX = 0;
     std::int32_t lastMouseY = 0;
     DragMode dragMode = DragMode::None;
