@@ -119,42 +119,10 @@ private:
 
 // ------------------------------------------------------------------ pixels
 
-Capture Screen(HWND window) {
-    winhost::PumpMessages();
-    return winhost::CaptureClient(window);
-}
-
-bool Same(const Capture& a, const Capture& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::equal(a.Data(), a.Data() + std::size_t(a.Width()) * a.Height(), b.Data());
-}
-
-// The screen once it has held still for a few reads in a row (a second at most).
-Capture Settled(HWND window) {
-    Capture now = Screen(window);
-    for (int still = 0, i = 0; still < 3 && i < 50; ++i) {
-        Sleep(20);
-        Capture next = Screen(window);
-        still = Same(next, now) ? still + 1 : 0;
-        now = std::move(next);
-    }
-    return now;
-}
-
-// Runs an export that draws a frame different from the one on the screen
-// and returns the screen once that frame has arrived and settled.
-template <class Action>
-Capture Drawn(HWND window, const char* name, Action action) {
-    const Capture before = Settled(window);
-    WINHOST_CHECK(name, action());
-    Capture now = Screen(window);
-    for (int i = 0; i < 300 && Same(now, before); ++i) {
-        Sleep(10);
-        now = Screen(window);
-    }
-    if (Same(now, before)) winhost::Note("%s: the screen did not change", name);
-    return Settled(window);
-}
+using winhost::Drawn;
+using winhost::Same;
+using winhost::Screen;
+using winhost::Settled;
 
 // The host's BGRA rows as a capture (0x00RRGGBB), and whether every alpha was 255.
 Capture FromBitmap(const std::vector<std::uint8_t>& bytes, int width, int height, int stride, bool& opaque) {
