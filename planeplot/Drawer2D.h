@@ -43,6 +43,11 @@ public:
     bool GetProportionalZoom() const;
     void SetZoomToMouse(bool value);
     bool GetZoomToMouse() const;
+    void SetFastLines(bool value);
+    bool GetFastLines() const;
+    // One frame of the current view into host memory through an offscreen
+    // target; the window's target is never drawn into.
+    void RenderToBitmap(void* pixels, std::int32_t width, std::int32_t height, std::int32_t stride);
 
     void AddGraph();
     void AddParametricGraph();
@@ -89,6 +94,11 @@ private:
     void DrawGraph(const FunctionGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
     void DrawGraph(const ParametricGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
     void DrawBorder(const ViewState& frame);
+    // The fast-lines frame: the same calls, but every run of segments that
+    // the default frame issues line by line is stroked as one geometry.
+    void ComposeFastLines(const ViewState& frame);
+    void DrawGridGeometries(const TickLayout& ticks, const ViewState& frame, bool horizontal);
+    void DrawGraphGeometries(const ViewState& frame);
 
     std::unique_ptr<Platform2D::System> system;
     bool initiated = false;
@@ -106,6 +116,7 @@ private:
     DragMode dragMode = DragMode::None;
     bool proportionalZoom = true;
     bool zoomToMouse = false;
+    bool fastLines = false;
     bool insideExport = false;
 };
 
@@ -121,5 +132,9 @@ GraphProperties DefaultGraphProperties(std::int32_t index);
 
 // Black with this alpha for the grid line of tick i.
 float GridAlpha(std::int64_t i, double stepPixels);
+
+// The largest bitmap RenderToBitmap writes, height * stride bytes: what fits a
+// 32-bit process's address space, on every build alike.
+constexpr std::uint64_t kMaxBitmapBytes = 0x7FFFFFFFu;
 
 }  // namespace QelGraphDrawer::Plane

@@ -33,7 +33,7 @@ public:
         }
         return metrics;
     }
-    void Draw(P::HwndRenderTarget& target, P::Point2F origin, P::Brush* brush) const {
+    void Draw(P::RenderTarget& target, P::Point2F origin, P::Brush* brush) const {
         if (layout) {
             target.DrawTextLayout(origin, layout.Get(), brush, P::DrawTextOptions::None);
         }
@@ -45,7 +45,7 @@ private:
 
 // One line per pair of neighbouring points; nothing is tested or skipped.
 template <class PointOf>
-void DrawChain(P::HwndRenderTarget& target, std::int64_t n, PointOf pointOf, P::Brush* brush, float width) {
+void DrawChain(P::RenderTarget& target, std::int64_t n, PointOf pointOf, P::Brush* brush, float width) {
     for (std::int64_t j = 0; j + 1 < n; ++j) {
         target.DrawLine(pointOf(j), pointOf(j + 1), brush, width, nullptr);
     }
@@ -88,7 +88,7 @@ void Drawer2D::Render() {
 }
 
 P::HResult Drawer2D::DrawFrame() {
-    P::HwndRenderTarget* target = surface->RenderTarget();
+    P::RenderTarget* target = surface->RenderTarget();
     target->BeginDraw();
     try {
         ComposeFrame();
@@ -105,6 +105,10 @@ void Drawer2D::ComposeFrame() {
     surface->RenderTarget()->FillRectangle(
         P::RectF{0.0f, 0.0f, static_cast<float>(frame.width), static_cast<float>(frame.height)},
         surface->GradientBrush());
+    if (fastLines) {
+        ComposeFastLines(frame);
+        return;
+    }
     DrawHorizontalGridLines(frame);
     DrawVerticalGridLines(frame);
     DrawAxes(frame);
@@ -115,7 +119,7 @@ void Drawer2D::ComposeFrame() {
 }
 
 void Drawer2D::DrawHorizontalGridLines(const ViewState& frame) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
+    P::RenderTarget& target = *surface->RenderTarget();
     P::SolidColorBrush* brush = surface->SolidBrush();
     const float w = static_cast<float>(frame.width);
     for (std::int64_t i = frame.yTicks.first; i < frame.yTicks.last; ++i) {
@@ -126,7 +130,7 @@ void Drawer2D::DrawHorizontalGridLines(const ViewState& frame) {
 }
 
 void Drawer2D::DrawVerticalGridLines(const ViewState& frame) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
+    P::RenderTarget& target = *surface->RenderTarget();
     P::SolidColorBrush* brush = surface->SolidBrush();
     const float h = static_cast<float>(frame.height);
     for (std::int64_t i = frame.xTicks.first; i < frame.xTicks.last; ++i) {
@@ -137,7 +141,7 @@ void Drawer2D::DrawVerticalGridLines(const ViewState& frame) {
 }
 
 void Drawer2D::DrawAxes(const ViewState& frame) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
+    P::RenderTarget& target = *surface->RenderTarget();
     P::SolidColorBrush* brush = surface->SolidBrush();
     brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, 1.0f});
     const float w = static_cast<float>(frame.width);
@@ -230,7 +234,7 @@ void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P
 }
 
 void Drawer2D::DrawBorder(const ViewState& frame) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
+    P::RenderTarget& target = *surface->RenderTarget();
     P::SolidColorBrush* brush = surface->InterfaceBrush();
     brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, 0.5f});
     target.DrawRectangle(P::RectF{0.0f, 0.0f, static_cast<float>(frame.width - 1), static_cast<float>(frame.height - 1)},
