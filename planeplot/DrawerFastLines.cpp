@@ -1,9 +1,9 @@
 // The fast-lines frame. Under Wine every DrawLine costs a fixed hundred
 // microseconds or more, so the runs of segments that the default frame
 // issues one line at a time are stroked here as path geometries instead: one
-// per graph (one figure per unbroken run), one per opacity level of each grid
-// direction. The picture is the same up to how the joints between segments
-// are rasterised.
+// per unbroken run of a graph (its one figure), one per opacity level of each
+// grid direction (a figure per line). The picture is the same up to how the
+// joints between segments are rasterised.
 
 #include <cmath>
 #include <vector>
@@ -35,6 +35,23 @@ public:
         starts.push_back(points.size());
     }
     void Add(P::Point2F p) { points.push_back(p); }
+    // Adds the next point of a run, merging it into the figure's last segment
+    // where it only carries that segment on in the same direction: the point
+    // in between is then no corner (it moves the line by less than 1e-5 of a
+    // segment's length, far below a pixel). Wine 8 strokes a join between
+    // exactly collinear segments as a spike 25 widths long, which sticks out
+    // past the end of a straight run; a figure of corners alone has none.
+    void AddToRun(P::Point2F p) {
+        const std::size_t n = points.size() - starts.back();
+        if (n >= 1 && points.back().x == p.x && points.back().y == p.y) {
+            return;
+        }
+        if (n >= 2 && Continues(points[points.size() - 2], points.back(), p)) {
+            points.back() = p;
+            return;
+        }
+        points.push_back(p);
+    }
     void Finish() { Trim(); }
 
     bool Empty() const { return starts.empty(); }
@@ -44,6 +61,13 @@ public:
     const P::Point2F* At(std::size_t i) const { return points.data() + starts[i]; }
 
 private:
+    static bool Continues(P::Point2F a, P::Point2F b, P::Point2F c) {
+        const double ux = double(b.x) - a.x, uy = double(b.y) - a.y;
+        const double vx = double(c.x) - b.x, vy = double(c.y) - b.y;
+        const double cross = ux * vy - uy * vx;
+        const double dot = ux * vx + uy * vy;
+        return dot > 0.0 && std::fabs(cross) <= 1e-5 * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+    }
     void Trim() {
         if (!starts.empty() && points.size() - starts.back() < 2) {
             points.resize(starts.back());
@@ -70,7 +94,7 @@ Figures RunsOf(std::int64_t n, PointOf pointOf) {
             figures.Begin();
             open = true;
         }
-        figures.Add(p);
+        figures.AddToRun(p);
     }
     figures.Finish();
     return figures;
@@ -89,12 +113,12 @@ Figures RunsOf(const ParametricGraph& graph, const ViewState& frame) {
                   [&](std::int64_t j) { return Point(frame.WorldToPixelX(c[j].x), frame.WorldToPixelY(c[j].y)); });
 }
 
-// Strokes the figures as one geometry with one DrawGeometry. Should the
-// platform refuse to make or fill the geometry, the figures are drawn one
-// line per segment instead, so the frame still shows them.
-void StrokeFigures(P::RenderTarget& target, P::D2DFactory* factory, const Figures& figures, P::Brush* brush,
-                   float width) {
-    if (figures.Empty()) {
+// Strokes figures [first, first + count) as one geometry with one
+// DrawGeometry. Should the platform refuse to make or fill the geometry, the
+// figures are drawn one line per segment instead, so the frame still shows them.
+void StrokeFigures(P::RenderTarget& target, P::D2DFactory* factory, const Figures& figures, std::size_t first,
+                   std::size_t count, P::Brush* brush, float width) {
+    if (count == 0) {
         return;
     }
     Ref<P::PathGeometry> geometry;
@@ -102,7 +126,7 @@ void StrokeFigures(P::RenderTarget& target, P::D2DFactory* factory, const Figure
     bool made = factory && !P::Failed(factory->CreatePathGeometry(geometry.Put())) &&
                 !P::Failed(geometry->Open(sink.Put()));
     if (made) {
-        for (std::size_t i = 0; i < figures.Count(); ++i) {
+        for (std::size_t i = first; i < first + count; ++i) {
             const P::Point2F* p = figures.At(i);
             sink->BeginFigure(p[0], P::FigureBegin::Hollow);
             sink->AddLines(p + 1, static_cast<std::uint32_t>(figures.Size(i) - 1));
@@ -115,7 +139,7 @@ void StrokeFigures(P::RenderTarget& target, P::D2DFactory* factory, const Figure
     if (made) {
         target.DrawGeometry(geometry.Get(), brush, width, nullptr);
     } else {
-        for (std::size_t i = 0; i < figures.Count(); ++i) {
+        for (std::size_t i = first; i < first + count; ++i) {
             const P::Point2F* p = figures.At(i);
             for (std::size_t j = 0; j + 1 < figures.Size(i); ++j) {
                 target.DrawLine(p[j], p[j + 1], brush, width, nullptr);
@@ -172,7 +196,8 @@ void Drawer2D::DrawGridGeometries(const TickLayout& ticks, const ViewState& fram
     for (Level& level : levels) {
         level.lines.Finish();
         brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, level.alpha});
-        StrokeFigures(*surface->RenderTarget(), surface->Factory(), level.lines, brush, kLineWidth);
+        StrokeFigures(*surface->RenderTarget(), surface->Factory(), level.lines, 0, level.lines.Count(), brush,
+                      kLineWidth);
     }
 }
 
@@ -190,7 +215,11 @@ void Drawer2D::DrawGraphGeometries(const ViewState& frame) {
         brush->SetColor(P::ColorF{static_cast<float>(p.red), static_cast<float>(p.green),
                                   static_cast<float>(p.blue), 1.0f});
         const Figures runs = std::visit([&](const auto& record) { return RunsOf(record, frame); }, graphs[index]);
-        StrokeFigures(*surface->RenderTarget(), surface->Factory(), runs, brush, static_cast<float>(p.lineWidth));
+        // One geometry and one draw per run.
+        for (std::size_t run = 0; run < runs.Count(); ++run) {
+            StrokeFigures(*surface->RenderTarget(), surface->Factory(), runs, run, 1, brush,
+                          static_cast<float>(p.lineWidth));
+        }
     }
 }
 

@@ -120,7 +120,7 @@ TEST_F(FastLines, OffEverySegmentIsALineUndefinedOnesIncluded) {
     EXPECT_EQ(9u, LinesWith(CurrentBrushes().graph).size());
 }
 
-TEST_F(FastLines, AFunctionGraphIsOneGeometryWithOneFigurePerUnbrokenRun) {
+TEST_F(FastLines, EachUnbrokenRunOfAFunctionGraphIsOneGeometry) {
     const double big = 1e300;  // finite, but no float
     struct Row {
         const char* name;
@@ -149,18 +149,15 @@ TEST_F(FastLines, AFunctionGraphIsOneGeometryWithOneFigurePerUnbrokenRun) {
         const Brushes b = CurrentBrushes();
         EXPECT_EQ(0u, LinesWith(b.graph).size()) << "no line per segment";
         const std::vector<Stroke> strokes = StrokesWith(b.graph);
-        ASSERT_EQ(row.runs.empty() ? 0u : 1u, strokes.size()) << "one geometry per graph, none when nothing runs";
-        if (!row.runs.empty()) {
-            const Stroke& s = strokes[0];
-            std::vector<Points> expected;
-            for (const auto& [first, last] : row.runs) {
-                Points run;
-                for (int j = first; j <= last; ++j) run.push_back(At(j, row.samples[std::size_t(j)]));
-                expected.push_back(run);
-            }
-            EXPECT_EQ(expected, s.figures);
-            EXPECT_EQ(std::vector<double>(row.runs.size(), 1.0), s.begins) << "hollow figures";
-            EXPECT_EQ(std::vector<double>(row.runs.size(), 0.0), s.ends) << "open figures";
+        ASSERT_EQ(row.runs.size(), strokes.size()) << "one geometry per run, none when nothing runs";
+        for (std::size_t r = 0; r < row.runs.size(); ++r) {
+            SCOPED_TRACE("run " + std::to_string(r));
+            const Stroke& s = strokes[r];
+            Points run;
+            for (int j = row.runs[r].first; j <= row.runs[r].second; ++j) run.push_back(At(j, row.samples[std::size_t(j)]));
+            EXPECT_EQ(std::vector<Points>{run}, s.figures) << "the run is the geometry's one figure";
+            EXPECT_EQ(std::vector<double>{1.0}, s.begins) << "hollow";
+            EXPECT_EQ(std::vector<double>{0.0}, s.ends) << "open";
             EXPECT_EQ(2.0, s.width) << "the graph's width";
             EXPECT_EQ((std::vector<double>{0.25, 0.5, 0.75, 1.0}), s.colour) << "the graph's colour";
         }
@@ -198,8 +195,38 @@ TEST_F(FastLines, EachGraphIsItsOwnGeometryInItsOwnColourAndWidth) {
     ASSERT_EQ(2u, strokes.size());
     EXPECT_EQ(2.0, strokes[0].width);
     EXPECT_EQ(3.0, strokes[1].width);
-    EXPECT_EQ(1u, strokes[0].figures.size());
-    EXPECT_EQ(10u, strokes[0].figures[0].size());
+    ASSERT_EQ(1u, strokes[0].figures.size());
+    EXPECT_EQ((Points{At(0, View().xMin), At(9, View().xMin + 9 * (View().xMax - View().xMin) / 10)}),
+              strokes[0].figures[0])
+        << "y = x is straight: its ends are its only corners";
+}
+
+TEST_F(FastLines, AStraightStretchKeepsOnlyItsCornersAndDuplicatesGo) {
+    Init(9, 10);
+    ASSERT_EQ(1, Planeplot_SetFastLines(handle, 1));
+    RegisterAllCallbacks();
+    const std::vector<double> samples{0, 1, 2, 3, 4, 4, 4, 3, 2, 1};
+    Samples(samples);
+    ASSERT_EQ(1, Planeplot_AddGraph(handle));
+    // A parametric retrace turns back at its far end: that corner stays.
+    host.size = [](int) { return 7; };
+    host.point = [](int, int j) {
+        const double x[] = {0, 0, 0.1, 0.2, 0.1, 0, 0.3};
+        const double y[] = {0, 0, 0, 0, 0, 0, 0.3};
+        return CurvePoint{x[j], y[j]};
+    };
+    ASSERT_EQ(1, Planeplot_AddParametricGraph(handle));
+    Paint();
+    const std::vector<Stroke> strokes = StrokesWith(CurrentBrushes().graph);
+    ASSERT_EQ(2u, strokes.size());
+    EXPECT_EQ((std::vector<Points>{{At(0, 0), At(4, 4), At(6, 4), At(9, 1)}}), strokes[0].figures);
+    const ViewWindow& v = View();
+    auto at = [&](double x, double y) {
+        return std::pair<double, double>{double(static_cast<float>(v.WorldToPixelX(x))),
+                                         double(static_cast<float>(v.WorldToPixelY(y)))};
+    };
+    EXPECT_EQ((std::vector<Points>{{at(0, 0), at(0.2, 0), at(0, 0), at(0.3, 0.3)}}), strokes[1].figures)
+        << "the repeated first point and the straight middles go, the turn stays";
 }
 
 // The default frame's grid lines of one direction grouped by their opacity,
@@ -273,7 +300,10 @@ TEST_F(FastLines, AGeometryThePlatformRefusesIsDrawnLineByLine) {
         SCOPED_TRACE(row.name);
         Init(200, 150);
         RegisterAllCallbacks();
-        host.function = [](int, double x) { return std::sin(x); };
+        // A zigzag: every sample a corner, so the figure's lines are the default frame's.
+        std::vector<double> zigzag(201);
+        for (std::size_t j = 0; j < zigzag.size(); ++j) zigzag[j] = double(j % 2);
+        Samples(zigzag);
         ASSERT_EQ(1, Planeplot_AddGraph(handle));
         Paint();
         const auto lines = SortedLines();
