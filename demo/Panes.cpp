@@ -2,10 +2,12 @@
 
 #include <windowsx.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
 #include "Graphs.h"
+#include "Screen.h"
 
 namespace demo {
 
@@ -301,6 +303,35 @@ void PlanePane::ToggleZoomToMouse() {
         Expect(api().SetZoomToMouse(handle_, !value), "SetZoomToMouse");
 }
 
+void PlanePane::ToggleFastLines() {
+    PlaneplotBool value = 0;
+    if (Usable() && Expect(api().GetFastLines(handle_, &value), "GetFastLines"))
+        Expect(api().SetFastLines(handle_, !value), "SetFastLines");
+}
+
+bool PlanePane::SavePicture(const std::string& path) {
+    RECT rc{};
+    GetClientRect(hwnd_, &rc);
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    std::vector<std::uint8_t> bgra(std::size_t(width > 0 ? width : 0) * 4 * std::size_t(height > 0 ? height : 0));
+    saved_ = "picture not saved";
+    if (!Usable() || bgra.empty() ||
+        !Expect(api().RenderToBitmap(handle_, bgra.data(), width, height, width * 4), "RenderToBitmap"))
+        return false;
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(std::size_t(width) * height * 3);
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+        picture.rgb[3 * i + 0] = bgra[4 * i + 2];
+        picture.rgb[3 * i + 1] = bgra[4 * i + 1];
+        picture.rgb[3 * i + 2] = bgra[4 * i + 0];
+    }
+    if (!SavePng(picture, path)) return false;
+    saved_ = "saved " + path;
+    return true;
+}
+
 std::string PlanePane::Status() const {
     if (!Available()) return "2D unavailable: " + Problem();
     std::string s = "2D: " + std::to_string(graphs_.size()) + " graphs";
@@ -310,6 +341,9 @@ std::string PlanePane::Status() const {
     if (api().GetProportionalZoom(handle_, &proportional) && api().GetZoomToMouse(handle_, &toMouse))
         s += std::string(", proportional zoom ") + (proportional ? "on" : "off") + ", zoom to mouse " +
              (toMouse ? "on" : "off");
+    PlaneplotBool fast = 0;
+    if (api().GetFastLines(handle_, &fast)) s += std::string(", fast lines ") + (fast ? "on" : "off");
+    if (!saved_.empty()) s += ", " + saved_;
     return s;
 }
 

@@ -139,6 +139,9 @@ public:
     std::string Status() const override;
     void ToggleProportionalZoom();
     void ToggleZoomToMouse();
+    void ToggleFastLines();
+    // The drawer's picture through RenderToBitmap, as a PNG file at path.
+    bool SavePicture(const std::string& path);
     // Library's graph count, or -1 when it cannot be read.
     int LibraryGraphCount() const;
     // The x range and sample count of the latest function refresh: what the
@@ -160,6 +163,7 @@ private:
     bool AddToDrawer(int id);
     bool EmptyResizeMayFail(int, int) const override { return false; }
     Sampling lastSampling_;
+    std::string saved_;  // where the last picture went, for the status strip
 };
 
 class SpacePane final : public DrawerPane<SpaceplotApi> {

@@ -31,7 +31,8 @@ const char kUsage[] =
 
 const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
-    "U: change the graphs   P: proportional zoom   M: zoom to mouse   H: light / heavy scene   Esc: quit.   "
+    "U: change the graphs   P: proportional zoom   M: zoom to mouse   H: light / heavy scene   "
+    "F: fast lines (2D)   S: save the 2D picture   Esc: quit.   "
     "Left drag pans (2D) or rotates (3D); right drag zooms.";
 
 struct Options {
@@ -72,6 +73,7 @@ private:
     void Layout();
     void SizeForScene();
     void OnKey(WPARAM key);
+    void SavePlanePicture();
     void PaintStatus(HDC dc);
     void Pump();
     void Key(WPARAM key) { SendMessageW(hwnd_, WM_KEYDOWN, key, 0), Pump(); }
@@ -171,6 +173,8 @@ void App::OnKey(WPARAM key) {
         case 'U': active_->Refresh(); break;
         case 'P': plane_.ToggleProportionalZoom(); break;
         case 'M': plane_.ToggleZoomToMouse(); break;
+        case 'F': plane_.ToggleFastLines(); break;
+        case 'S': SavePlanePicture(); break;
         case 'H':
             scene_ = scene_ == Scene::Light ? Scene::Full : Scene::Light;
             SizeForScene();
@@ -184,6 +188,18 @@ void App::OnKey(WPARAM key) {
     GetClientRect(hwnd_, &status);
     status.top = status.bottom - kStatusHeight;
     InvalidateRect(hwnd_, &status, TRUE);
+}
+
+// S: the 2D pane's picture, drawn by the library offscreen, next to the
+// executable; the status strip says where it went.
+void App::SavePlanePicture() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::string folder(path, path + n);
+    folder = folder.substr(0, folder.find_last_of("\\/") + 1);
+    const std::string file = folder + "planeplot.png";
+    if (plane_.SavePicture(file))
+        Results().Note("saved " + file);
 }
 
 void App::PaintStatus(HDC dc) {
