@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Graphs.h"
+#include "Screen.h"
 
 namespace demo {
 
@@ -363,6 +364,12 @@ void PlanePane::ToggleAdaptiveSampling() {
         Expect(api().SetAdaptiveSampling(handle_, !value), "SetAdaptiveSampling");
 }
 
+void PlanePane::ToggleFastLines() {
+    PlaneplotBool value = 0;
+    if (Available() && Expect(api().GetFastLines(handle_, &value), "GetFastLines"))
+        Expect(api().SetFastLines(handle_, !value), "SetFastLines");
+}
+
 std::string PlanePane::Status() const {
     if (!Available()) return "2D unavailable: " + Problem();
     std::string s = "2D: " + std::to_string(graphs_.size()) + " graphs";
@@ -374,6 +381,8 @@ std::string PlanePane::Status() const {
              (toMouse ? "on" : "off");
     PlaneplotBool adaptive = 0;
     if (api().GetAdaptiveSampling(handle_, &adaptive)) s += std::string(", adaptive ") + (adaptive ? "on" : "off");
+    PlaneplotBool fast = 0;
+    if (api().GetFastLines(handle_, &fast)) s += std::string(", fast lines ") + (fast ? "on" : "off");
     return s;
 }
 

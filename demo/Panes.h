@@ -157,6 +157,7 @@ public:
     void ToggleProportionalZoom();
     void ToggleZoomToMouse();
     void ToggleAdaptiveSampling();
+    void ToggleFastLines();
     // Library's graph count, or -1 when it cannot be read.
     int LibraryGraphCount() const;
     // The x range and sample count of the latest function refresh: what the
@@ -178,6 +179,7 @@ private:
     bool AddToDrawer(int id);
     bool EmptyResizeMayFail(int, int) const override { return false; }
     Sampling lastSampling_;
+    std::string saved_;  // where the last picture went, for the status strip
 };
 
 class SpacePane final : public DrawerPane<SpaceplotApi> {

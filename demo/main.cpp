@@ -33,9 +33,9 @@ const char kUsage[] =
 
 const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
-    "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   H: light / heavy scene   "
-    "Home: reset the 3D camera   Q: 4x multisampling   S: save pictures   Esc: quit.   Left drag pans (2D) or "
-    "rotates (3D); right drag and the wheel (3D) zoom.";
+    "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   F: fast lines   "
+    "H: light / heavy scene   Home: reset the 3D camera   Q: 4x multisampling   S: save pictures   Esc: quit.   "
+    "Left drag pans (2D) or rotates (3D); right drag and the wheel (3D) zoom.";
 
 struct Options {
     bool full = false;
@@ -202,6 +202,7 @@ void App::OnKey(WPARAM key) {
         case 'P': plane_.ToggleProportionalZoom(); break;
         case 'M': plane_.ToggleZoomToMouse(); break;
         case 'R': plane_.ToggleAdaptiveSampling(); break;
+        case 'F': plane_.ToggleFastLines(); break;
         case 'H':
             scene_ = scene_ == Scene::Light ? Scene::Full : Scene::Light;
             SizeForScene();
@@ -238,6 +239,7 @@ void App::SavePictures() {
         Pane* pane;
         const char* file;
     } pictures[] = {
+        {&plane_, "planeplot-picture.png"},
         {&space_, "spaceplot-picture.png"},
     };
     message_.clear();

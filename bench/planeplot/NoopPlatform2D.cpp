@@ -94,6 +94,7 @@ struct NoopTarget final : HwndRenderTarget {
     void DrawLine(Point2F, Point2F, Brush*, float, StrokeStyle*) override { COUNT(); }
     void DrawRectangle(const RectF&, Brush*, float, StrokeStyle*) override { COUNT(); }
     void DrawTextLayout(Point2F, TextLayout*, Brush*, DrawTextOptions) override { COUNT(); }
+    void DrawGeometry(Geometry*, Brush*, float, StrokeStyle*) override { COUNT(); }
     HResult Resize(const SizeU&) override {
         COUNT();
         return kOk;
@@ -103,12 +104,40 @@ template <bool kCounting>
 NoopTarget<kCounting> target;
 
 template <bool kCounting>
+struct NoopSink final : GeometrySink {
+    void Release() override { COUNT(); }
+    void BeginFigure(Point2F, FigureBegin) override { COUNT(); }
+    void AddLines(const Point2F*, std::uint32_t) override { COUNT(); }
+    void EndFigure(FigureEnd) override { COUNT(); }
+    HResult Close() override {
+        COUNT();
+        return kOk;
+    }
+};
+template <bool kCounting>
+NoopSink<kCounting> sink;
+
+template <bool kCounting>
+struct NoopPathGeometry final : PathGeometry {
+    void Release() override { COUNT(); }
+    HResult Open(GeometrySink** out) override { return Hand<kCounting>(sink<kCounting>, out); }
+};
+template <bool kCounting>
+NoopPathGeometry<kCounting> pathGeometry;
+
+template <bool kCounting>
 struct NoopD2DFactory final : D2DFactory {
     void Release() override { COUNT(); }
     HResult CreateHwndRenderTarget(const RenderTargetProperties&, const HwndRenderTargetProperties&,
                                    HwndRenderTarget** out) override {
         return Hand<kCounting>(target<kCounting>, out);
     }
+    // The benchmarks draw into the window's target only.
+    HResult CreateWicBitmapRenderTarget(WicBitmap*, const RenderTargetProperties&, RenderTarget**) override {
+        COUNT();
+        return kFail;
+    }
+    HResult CreatePathGeometry(PathGeometry** out) override { return Hand<kCounting>(pathGeometry<kCounting>, out); }
 };
 template <bool kCounting>
 struct NoopWriteFactory final : WriteFactory {
@@ -133,6 +162,10 @@ struct NoopSystem final : System {
     }
     HResult DWriteCreateFactory(WriteFactoryType, InterfaceId, WriteFactory** out) override {
         return Hand<kCounting>(writeFactory<kCounting>, out);
+    }
+    HResult WICCreateImagingFactory(std::uint32_t, ImagingFactory**) override {
+        COUNT();
+        return kFail;
     }
     bool GetClientRect(WindowHandle, Rect* rect) override {
         COUNT();
