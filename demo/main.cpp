@@ -253,10 +253,14 @@ void App::SavePictures() {
     }
 }
 
+// The pane whose rectangle holds the point. Not WindowFromPoint: under Wine
+// the windows of other programs on other displays share the desktop's
+// coordinates and may be reported there instead.
 Pane* App::PaneAt(POINT screen) {
-    const HWND under = WindowFromPoint(screen);
-    if (under == plane_.Window()) return &plane_;
-    if (under == space_.Window()) return &space_;
+    for (Pane* pane : {static_cast<Pane*>(&plane_), static_cast<Pane*>(&space_)}) {
+        RECT rect{};
+        if (GetWindowRect(pane->Window(), &rect) && PtInRect(&rect, screen)) return pane;
+    }
     return nullptr;
 }
 
