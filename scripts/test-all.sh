@@ -46,11 +46,13 @@ done
 [ "$count" = 6 ] || { echo "FAILED: $count shader programs in build/win32, not 6"; exit 1; }
 echo "6 shader programs, byte for byte the same"
 
-# Every Wine run has a display of its own and reads only its own screen, so
-# the runs of a suite go side by side too, a few at a time (those that must
-# run alone say so: RUN_SERIAL); the two suites use different prefixes.
-wine_jobs=${PLOT_WINE_JOBS:-$(( $(nproc) >= 8 ? $(nproc) / 4 : 1 ))}
-step "the Wine suites of both architectures, side by side ($wine_jobs runs each at a time)"
+# Within a suite the Wine runs go one at a time: they share the prefix's
+# wineserver, and programs of one wineserver on different X displays were
+# seen to fail (an X error in one, no window at all in others) when they ran
+# side by side. The two suites use different prefixes, hence different
+# wineservers, and run side by side.
+wine_jobs=${PLOT_WINE_JOBS:-1}
+step "the Wine suites of both architectures, side by side"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 pids=()
