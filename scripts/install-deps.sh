@@ -5,7 +5,7 @@ pkgs=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev
       g++-mingw-w64-i686 mingw-w64-i686-dev
       wine wine32:i386 wine64 xvfb xauth libgl1-mesa-dri:i386 libglx-mesa0:i386
       fonts-crosextra-carlito fonts-wine imagemagick
-      clang lld)
+      clang lld libclang-rt-14-dev)
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
 
