@@ -34,10 +34,13 @@ for lib in planeplot spaceplot; do
     crashes=build/fuzz/crashes/$lib
     mkdir -p "$corpus" "$crashes"
     echo "fuzz: $lib for ${seconds}s"
-    if ! ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
-        "build/fuzz/tests/fuzz/${lib}_fuzzer" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
-            -print_final_stats=1 -artifact_prefix="$crashes/" \
-            "$corpus" "tests/fuzz/corpus/$lib" >"build/fuzz/$lib.log" 2>&1; then
+    parallel=()
+    if [ "$jobs" -gt 1 ]; then parallel=(-jobs="$jobs" -workers="$jobs"); fi
+    # From build/fuzz, where libFuzzer writes the logs of parallel jobs.
+    if ! (cd build/fuzz && ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
+        "tests/fuzz/${lib}_fuzzer" -max_total_time="$seconds" "${parallel[@]}" \
+            -print_final_stats=1 -artifact_prefix="$repo/$crashes/" \
+            "$repo/$corpus" "$repo/tests/fuzz/corpus/$lib" >"$lib.log" 2>&1); then
         status=1
         echo "fuzz: $lib FAILED; the input is in $crashes, the report in build/fuzz/$lib.log"
         grep -E "invariant violated|ERROR|SUMMARY" "build/fuzz/$lib.log" | head -5 || true
