@@ -110,6 +110,29 @@ TickLayout ComputeTickLayout(double min, double max, double scale) {
     return t;
 }
 
+const char* BrokenViewRule(const ViewState& view) {
+    const double bounds[] = {view.xMin, view.xMax, view.yMin, view.yMax, view.scaleX, view.scaleY};
+    for (double b : bounds) {
+        if (!std::isfinite(b)) {
+            return "the view is finite";
+        }
+    }
+    if (!(view.xMin < view.xMax) || !(view.yMin < view.yMax)) {
+        return "the view is ordered (min below max on both axes)";
+    }
+    const double limit = ViewWindow::kWorldLimit;
+    if (view.xMin < -limit || view.xMax > limit || view.yMin < -limit || view.yMax > limit) {
+        return "the view is inside the world limits";
+    }
+    if (view.scaleX < ViewWindow::kLowestScale || view.scaleY < ViewWindow::kLowestScale) {
+        return "the scales are not below the lowest scale";
+    }
+    if (view.scaleX > ViewWindow::kMaxScale || view.scaleY > ViewWindow::kMaxScale) {
+        return "the scales are not above the largest scale";
+    }
+    return nullptr;
+}
+
 ClientSize ReadClientSize(Platform2D::System& system, Platform2D::WindowHandle window) {
     Platform2D::Rect rect{0, 0, 0, 0};
     // A failed call leaves the empty rectangle: a window that cannot be asked is treated as zero-sized.
@@ -132,6 +155,9 @@ ViewWindow::ViewWindow(Platform2D::System& system, Platform2D::WindowHandle wind
     xMax = width * kInitialScale * 0.5;
     yMax = height * kInitialScale * 0.5;
     yMin = height * kInitialScale * -0.5;
+    // Only a client wider or taller than the world at the initial scale is
+    // changed here; the initial view has one scale whatever the zoom option.
+    ClampToLimits(true);
     ComputeTicks();
 }
 
@@ -140,27 +166,45 @@ void ViewWindow::ComputeTicks() {
     yTicks = ComputeTickLayout(yMin, yMax, scaleY);
 }
 
+double ViewWindow::HeldScale(double scale) {
+    // NaN compares false both ways and ends at the lowest scale.
+    if (!(scale >= kLowestScale)) {
+        return kLowestScale;
+    }
+    return std::min(scale, kMaxScale);
+}
+
+bool ViewWindow::HoldPair(double& low, double& high, double scale, std::int32_t size) {
+    if (low >= -kWorldLimit && high <= kWorldLimit && low < high) {
+        return false;
+    }
+    const double inLow = std::max(low, -kWorldLimit);
+    const double inHigh = std::min(high, kWorldLimit);
+    if (inHigh - inLow >= kLowestScale * size) {
+        // Enough of it lies inside: the outer ends are pulled in, the pair narrows.
+        low = inLow;
+        high = inHigh;
+        return true;
+    }
+    // Beyond a limit altogether, inverted, collapsed or not a number: the pair
+    // becomes the span of its scale at the nearest place inside, as a pan
+    // against the limit does. Its middle is halved before adding, so that
+    // bounds near the largest double give no infinity.
+    const double span = std::min(HeldScale(scale) * size, 2.0 * kWorldLimit);
+    double middle = low * 0.5 + high * 0.5;
+    middle = std::isnan(middle) ? 0.0 : std::clamp(middle, -kWorldLimit, kWorldLimit);
+    low = middle - span * 0.5;
+    high = middle + span * 0.5;
+    SlideInside(low, high);
+    return true;
+}
+
 void ViewWindow::ClampToLimits(bool proportional) {
     const double cx = (xMax + xMin) * 0.5;
     const double cy = (yMin + yMax) * 0.5;
-    bool changed = false;
-    auto raise = [&changed](double& bound, double limit) {
-        if (bound < limit) {
-            bound = limit;
-            changed = true;
-        }
-    };
-    auto lower = [&changed](double& bound, double limit) {
-        if (bound > limit) {
-            bound = limit;
-            changed = true;
-        }
-    };
-    raise(xMin, -kWorldLimit);
-    lower(xMax, kWorldLimit);
-    raise(yMin, -kWorldLimit);
-    lower(yMax, kWorldLimit);
-    if (!changed || !proportional) {
+    const bool changedX = HoldPair(xMin, xMax, scaleX, width);
+    const bool changedY = HoldPair(yMin, yMax, scaleY, height);
+    if (!(changedX || changedY) || !proportional) {
         return;
     }
     // The recomputed pair is centred on the old centre, which may lie far
@@ -168,17 +212,19 @@ void ViewWindow::ClampToLimits(bool proportional) {
     // the view inside out (a negative scale). It is slid back inside instead:
     // its span, that of the shorter side at the common scale, always fits.
     if (width > height) {
-        const double s = (xMax - xMin) / width;
+        const double s = HeldScale((xMax - xMin) / width);
         scaleX = scaleY = s;
         yMax = cy + height * s * 0.5;
         yMin = cy - height * s * 0.5;
         SlideInside(yMin, yMax);
+        HoldPair(yMin, yMax, s, height);
     } else {
-        const double s = (yMax - yMin) / height;
+        const double s = HeldScale((yMax - yMin) / height);
         scaleX = scaleY = s;
         xMin = cx - width * s * 0.5;
         xMax = cx + width * s * 0.5;
         SlideInside(xMin, xMax);
+        HoldPair(xMin, xMax, s, width);
     }
 }
 
@@ -192,7 +238,9 @@ void ViewWindow::Pan(std::int64_t dx, std::int64_t dy, bool proportional) {
     const bool movedX = SlideInside(xMin, xMax);
     const bool movedY = SlideInside(yMin, yMax);
     const bool moved = movedX || movedY;
-    if (moved) {
+    // A pair already inside is left as it is by the clamp; one that a pan of
+    // billions of pixels has rounded to a point is opened again there.
+    if (moved || !(xMin < xMax) || !(yMin < yMax)) {
         ClampToLimits(proportional);
     }
     ComputeTicks();
@@ -215,27 +263,22 @@ void ViewWindow::Zoom(std::int64_t dx, std::int64_t dy, bool proportional, doubl
     const double fy = height > 1 ? ((height - 1) - ay) / (height - 1) : 0.5;
     const double wx = (xMax - xMin) * fx + xMin;
     const double wy = (yMax - yMin) * fy + yMin;
-    // A scale that would overflow stays the largest finite one, so that zooming
-    // back in recovers and infinity times a vanishing factor never yields NaN.
-    auto scaled = [](double scale, double factor) {
-        return std::min(scale * factor, std::numeric_limits<double>::max());
-    };
+    // The scales are held before the bounds are made from them: a scale times
+    // a size that overflowed would leave no view to hold.
     if (proportional) {
         const std::int64_t n = dx + dy;  // both come from 32-bit differences: no overflow
         if (n == 0) {
             return;
         }
         const double factor = ZoomFactor(n);
-        scaleX = scaled(scaleX, factor);
-        scaleY = scaled(scaleY, factor);
-        scaleX = std::max(scaleX, kMinScale);
-        scaleY = std::max(scaleY, kMinScale);
+        scaleX = HeldScale(std::max(scaleX * factor, kMinScale));
+        scaleY = HeldScale(std::max(scaleY * factor, kMinScale));
     } else {
         if (dx != 0) {
-            scaleX = scaled(std::max(scaleX, kMinScale), ZoomFactor(dx));
+            scaleX = HeldScale(std::max(scaleX, kMinScale) * ZoomFactor(dx));
         }
         if (dy != 0) {
-            scaleY = scaled(std::max(scaleY, kMinScale), ZoomFactor(dy));
+            scaleY = HeldScale(std::max(scaleY, kMinScale) * ZoomFactor(dy));
         }
     }
     xMin = wx - scaleX * width * fx;

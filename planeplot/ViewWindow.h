@@ -56,6 +56,10 @@ struct ViewState {
     double WorldToPixelY(double y) const { return (1.0 - (y - yMin) / (yMax - yMin)) * height; }
 };
 
+// The rule of the view after every step, or null when it holds: the name of
+// the first rule broken (for tests and fuzzers, which report it).
+const char* BrokenViewRule(const ViewState& view);
+
 class ViewWindow : public ViewState {
 public:
     static constexpr double kInitialScale = 0.02;
@@ -63,10 +67,22 @@ public:
     static constexpr double kZoomIn = PLANEPLOT_ZOOM_STEP;
     static constexpr double kZoomOut = 1.0 / kZoomIn;
     static constexpr double kMinScale = static_cast<double>(1e-6f);
+    // Independent zoom raises a scale to the minimum before a step's factor,
+    // so a one-pixel step leaves it one factor below the minimum; a step of
+    // any size ends no lower than that.
+    static constexpr double kLowestScale = kMinScale * kZoomOut;
+    // The whole world in one pixel: a larger scale shows nothing more, and this
+    // one keeps any pan or zoom step of 32-bit pixel counts finite.
+    static constexpr double kMaxScale = 2.0 * kWorldLimit;
 
     ViewWindow(Platform2D::System& system, Platform2D::WindowHandle window);
 
     void ComputeTicks();
+    // The one place that keeps the view a view: bounds finite, ordered and
+    // inside the world, scales from kLowestScale to kMaxScale. A pair partly
+    // outside is pulled in (it narrows); a pair with less than the lowest
+    // scale's worth of it inside is slid in whole; a pair inside is untouched.
+    // With proportional set, a change restores equal scales.
     void ClampToLimits(bool proportional);
     // Pixel and step counts are 64-bit: a difference of two 32-bit mouse
     // positions does not fit 32 bits.
@@ -78,10 +94,15 @@ public:
 
     // The factor of n zoom steps: 1.01^n or 0.9900990099009901^-n.
     static double ZoomFactor(std::int64_t n);
+    // A scale brought into kLowestScale ... kMaxScale (NaN to kLowestScale).
+    static double HeldScale(double scale);
 
     Platform2D::WindowHandle hwnd;
 
 private:
+    // Holds one pair of bounds of an axis of `size` pixels at `scale`; tells whether it changed.
+    static bool HoldPair(double& low, double& high, double scale, std::int32_t size);
+
     Platform2D::System& system;
 };
 

@@ -374,7 +374,17 @@ void Drawer3D::Refresh(FunctionGraph& record, std::int32_t index) {
     if (getFunctionGraphPropertiesCallback) {
         getFunctionGraphPropertiesCallback(index, &xCount, &yCount, &r, &g, &b);
     }
-    if (xCount <= 0 || yCount <= 0) {
+    // A negative count is no size to allocate; a count of 0 still reaches the
+    // host (with somewhere valid to write nothing) and leaves no mesh.
+    if (xCount < 0 || yCount < 0) {
+        record.ClearMesh();
+        return;
+    }
+    if (xCount == 0 || yCount == 0) {
+        double none = 0.0;
+        if (updateFunctionGraphCallback) {
+            updateFunctionGraphCallback(index, xMin, xMax, yMin, yMax, &none, xCount, yCount);
+        }
         record.ClearMesh();
         return;
     }
@@ -395,7 +405,15 @@ void Drawer3D::Refresh(ParametricGraph& record, std::int32_t index) {
     if (getParametricGraph3DPropertiesCallback) {
         getParametricGraph3DPropertiesCallback(index, &count, &tMin, &tMax, &r, &g, &b);
     }
-    if (count <= 0) {
+    if (count < 0) {
+        record.ClearMesh();
+        return;
+    }
+    if (count == 0) {
+        double none[3] = {};
+        if (updateParametricGraph3DCallback) {
+            updateParametricGraph3DCallback(index, tMin, tMax, none, count);
+        }
         record.ClearMesh();
         return;
     }
@@ -417,7 +435,15 @@ void Drawer3D::Refresh(ParametricSurfaceGraph& record, std::int32_t index) {
         getParametricSurfaceGraph3DPropertiesCallback(index, &uCount, &vCount, &uMin, &uMax, &vMin, &vMax, &r, &g,
                                                       &b);
     }
-    if (uCount <= 0 || vCount <= 0) {
+    if (uCount < 0 || vCount < 0) {
+        record.ClearMesh();
+        return;
+    }
+    if (uCount == 0 || vCount == 0) {
+        double none[3] = {};
+        if (updateParametricSurfaceGraph3DCallback) {
+            updateParametricSurfaceGraph3DCallback(index, uMin, uMax, vMin, vMax, none, uCount, vCount);
+        }
         record.ClearMesh();
         return;
     }

@@ -81,6 +81,12 @@ public:
     std::vector<int> Created(const std::string& creationName) const;
     const ObjectInfo& Object(int id) const { return objects.at(static_cast<std::size_t>(id - 1)); }
     int ObjectCount() const { return static_cast<int>(objects.size()); }
+    // Room for this many objects made at once, so that a long run's records
+    // are not reallocated while the code under test runs.
+    void ReserveObjects(std::size_t count) {
+        objects.reserve(count);
+        nodes.reserve(count);
+    }
     // Objects still holding a reference, and objects released more often than referenced.
     std::vector<int> Live() const;
     std::vector<int> OverReleased() const;
@@ -88,6 +94,15 @@ public:
     std::vector<int> ReleaseOrder() const;
     std::string KindOf(int id) const { return Object(id).kind; }
     void ClearLog() { log.clear(); }
+
+    // Kept whatever the log holds: frames open per target, frames ended, and
+    // misuse seen (a call on a released object, a frame begun twice or ended
+    // unbegun), so that a long run can cap its log and still be checked.
+    std::map<int, int> openFrames;
+    int framesEnded = 0;
+    std::vector<std::string> misuse;
+    // Calls beyond this many in the log are counted above but not kept.
+    std::size_t logLimit = static_cast<std::size_t>(-1);
 
     // --- used by the fake objects
     HResult Injected(const std::string& name, bool creation);
@@ -105,6 +120,7 @@ private:
     std::vector<Injection> injections;
     std::vector<ObjectInfo> objects;
     std::vector<std::unique_ptr<FakeNode>> nodes;
+    Call dropped;  // where a call beyond logLimit is recorded
 };
 
 // The base of every fake object: it lives as long as the state, so a release

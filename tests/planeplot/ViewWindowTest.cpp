@@ -156,7 +156,8 @@ TEST_F(View, IndependentZoomInHoldsOneFactorBelowTheMinimum) {
     for (int i = 0; i < 200; ++i) {
         v.Zoom(-50, 0, false, 400, 300);
     }
-    EXPECT_EQ(ViewWindow::kMinScale * ViewWindow::ZoomFactor(-50), v.scaleX);
+    // However large the step, the scale ends where a one-pixel step would leave it.
+    EXPECT_EQ(ViewWindow::kMinScale * 0.9900990099009901, v.scaleX);
     EXPECT_EQ(0.02, v.scaleY) << "horizontal motion zooms only x";
     v.Zoom(-1, 0, false, 400, 300);
     EXPECT_EQ(ViewWindow::kMinScale * 0.9900990099009901, v.scaleX);
@@ -231,6 +232,209 @@ TEST_F(WorldLimit, AViewPushedAgainstItStaysInsideAndUpright) {
     expectSound("widened");
 }
 
+// --- the view stays a view under any mouse input
+
+using ViewRule = PlaneplotTest;
+
+// Fails the test with the name of the broken rule, and with the host's x
+// range when it was handed a number that is not finite.
+void ExpectSoundView(const ViewWindow& v, const FakeState& fake, const std::string& when) {
+    const char* broken = BrokenViewRule(v);
+    EXPECT_EQ(nullptr, broken) << when << ": " << (broken ? broken : "") << " (x " << v.xMin << " ... " << v.xMax
+                               << ", y " << v.yMin << " ... " << v.yMax << ", scales " << v.scaleX << ", "
+                               << v.scaleY << ")";
+    for (const Call* c : fake.Calls("host:Update")) {
+        EXPECT_TRUE(std::isfinite(c->args[1]) && std::isfinite(c->args[2]) && c->args[1] < c->args[2])
+            << when << ": the host was asked for x " << c->args[1] << " ... " << c->args[2];
+    }
+}
+
+TEST_F(ViewRule, ExtremeMouseInputLeavesASoundView) {
+    // Each row on a 200 x 150 client with one function graph; every call is
+    // checked, and so is what the row's last step should have left.
+    struct Step {
+        PlaneplotHandle handle;
+        FakeState& fake;
+        const ViewWindow& View() const { return *static_cast<Drawer2D*>(handle)->View(); }
+    };
+    struct Row {
+        const char* name;
+        int clientWidth;
+        std::function<void(Step&, const std::function<void(int, const char*)>&)> script;
+        std::function<void(const ViewWindow&)> expectAfter;
+    };
+    const Row rows[] = {
+        {"one zoom step of 131,070 pixels", 200,
+         [](Step& t, const auto& call) {
+             call(Planeplot_HandleMouseMove(t.handle, 32767, -32768, 0), "move");
+             call(Planeplot_HandleMouseDown(t.handle, 32767, -32768, 2, 0), "press");
+             call(Planeplot_HandleMouseMove(t.handle, -32768, 32767, 0x20), "zoom out");
+             call(Planeplot_HandleMouseUp(t.handle, 0, 0, 2, 0), "release");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 0, 0), "press pan");
+             call(Planeplot_HandleMouseMove(t.handle, 5, -7, 0x08), "pan");
+             call(Planeplot_SetProportionalZoom(t.handle, 0), "independent");
+             call(Planeplot_SetProportionalZoom(t.handle, 1), "proportional");
+             call(Planeplot_HandleResize(t.handle), "resize");
+         },
+         [](const ViewWindow& v) {
+             EXPECT_EQ(2e6, v.xMax - v.xMin) << "the whole world across";
+             EXPECT_EQ(2e6 / 201, v.scaleX);
+             EXPECT_EQ(v.scaleX, v.scaleY);
+         }},
+        {"72 independent zoom-outs of 1,000 pixels, a pan, and back in", 200,
+         [](Step& t, const auto& call) {
+             call(Planeplot_SetProportionalZoom(t.handle, 0), "independent");
+             call(Planeplot_HandleMouseMove(t.handle, 0, 0, 0), "move");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 2, 0), "press");
+             for (int i = 1; i <= 72; ++i) {
+                 call(Planeplot_HandleMouseMove(t.handle, -1000 * i, 0, 0x20), "zoom out");
+             }
+             call(Planeplot_HandleMouseUp(t.handle, 0, 0, 2, 0), "release");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 0, 0), "press pan");
+             call(Planeplot_HandleMouseMove(t.handle, -71998, 0, 0x08), "pan 2 pixels");
+             call(Planeplot_HandleMouseMove(t.handle, -71998, 0, 0), "end pan");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 2, 0), "press");
+             for (int i = 1; i <= 72; ++i) {
+                 call(Planeplot_HandleMouseMove(t.handle, -71998 + 1000 * i, 0, 0x20), "zoom in");
+             }
+         },
+         [](const ViewWindow& v) {
+             EXPECT_LT(v.scaleX, 0.02) << "zooming back in took effect";
+             EXPECT_EQ(0.02, v.scaleY) << "horizontal motion zooms only x";
+         }},
+        {"a zoom anchored far outside the window", 200,
+         [](Step& t, const auto& call) {
+             call(Planeplot_SetZoomToMouse(t.handle, 1), "zoom to mouse");
+             call(Planeplot_HandleMouseMove(t.handle, 32767, 75, 0), "move");
+             call(Planeplot_HandleMouseDown(t.handle, 32767, 75, 2, 0), "press");
+             for (int i = 1; i <= 737; ++i) {
+                 call(Planeplot_HandleMouseMove(t.handle, 32767 - i, 75, 0x20), "zoom out");
+             }
+         },
+         [](const ViewWindow& v) {
+             EXPECT_EQ(-1e6, v.xMin) << "held at the world's edge the zoom ran into";
+             EXPECT_GT(v.scaleX, 0.02) << "still zoomed out";
+             EXPECT_EQ(v.scaleX, v.scaleY);
+         }},
+        {"an independent step of (+99,980, +1,999,994) pixels and back", 200,
+         [](Step& t, const auto& call) {
+             call(Planeplot_SetProportionalZoom(t.handle, 0), "independent");
+             call(Planeplot_HandleMouseMove(t.handle, 0, 0, 0), "move");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 2, 0), "press");
+             call(Planeplot_HandleMouseMove(t.handle, 99980, 1999994, 0x20), "the step");
+             EXPECT_EQ(ViewWindow::kLowestScale, t.View().scaleX) << "x zoomed in as far as a step goes";
+             EXPECT_EQ(ViewWindow::kMaxScale, t.View().scaleY) << "y zoomed out as far as a scale goes";
+             call(Planeplot_HandleMouseMove(t.handle, 0, 0, 0x20), "and back");
+         },
+         [](const ViewWindow& v) {
+             EXPECT_EQ(ViewWindow::kMaxScale, v.scaleX);
+             EXPECT_EQ(ViewWindow::kLowestScale, v.scaleY);
+         }},
+        {"a client 2,147,483,647 pixels wide", 2147483647,
+         [](Step& t, const auto& call) {
+             call(Planeplot_HandlePaint(t.handle), "paint");
+             t.fake.SetClient(kWindow, Platform2D::Rect{0, 0, 200, 150});
+             call(Planeplot_HandleResize(t.handle), "narrowed");
+         },
+         [](const ViewWindow& v) {
+             EXPECT_EQ(201, v.width);
+             EXPECT_LT(v.xMax - v.xMin, 2.0) << "the held scale is kept by the resize";
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeState rowFake;
+        Host rowHost;
+        rowHost.log = &rowFake;
+        PlaneplotHandle h = nullptr;
+        ASSERT_EQ(1, Planeplot_Create(&h));
+        std::swap(handle, h);
+        rowFake.SetClient(kWindow, Platform2D::Rect{0, 0, row.clientWidth, 150});
+        auto call = [&](int result, const char* what) {
+            EXPECT_EQ(1, result) << what;
+            ExpectSoundView(View(), rowFake, what);
+        };
+        call(Planeplot_Init(handle, kWindow), "init");
+        call(Planeplot_SetUpdateGraphCallback(handle, &Host::Update), "callback");
+        if (row.clientWidth == 200) {  // a cache 2^31 samples wide is more memory than there is
+            call(Planeplot_AddGraph(handle), "graph");
+        }
+        Step step{handle, rowFake};
+        row.script(step, call);
+        row.expectAfter(View());
+        EXPECT_EQ(1, Planeplot_Destroy(handle));
+        handle = h;
+        EXPECT_EQ(std::vector<int>{}, rowFake.Live());
+    }
+    host.log = &fake;
+    Host::current = &host;
+}
+
+TEST_F(ViewRule, HoldsAfterEveryStepOfALongSequenceOfExtremeMoves) {
+    Init(200, 150);
+    ASSERT_EQ(1, Planeplot_SetUpdateGraphCallback(handle, &Host::Update));
+    ASSERT_EQ(1, Planeplot_AddGraph(handle));
+    // A fixed sequence: positions at and near the 32-bit ends, small steps,
+    // anchors outside the window, both zoom options switched at random, and
+    // resizes to sizes from 0 to wider than the world at the initial scale.
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::uint32_t>(state >> 33);
+    };
+    auto coordinate = [&]() -> std::int32_t {
+        switch (next() % 4) {
+        case 0: return static_cast<std::int32_t>(next());                       // anywhere
+        case 1: return next() % 2 ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
+        case 2: return static_cast<std::int32_t>(next() % 400) - 100;           // in and near the window
+        default: return static_cast<std::int32_t>(next() % 200001) - 100000;  // far, not extreme
+        }
+    };
+    bool hasGraph = true;
+    const std::int32_t sizes[] = {0, 1, 150, 200, 4000, 100000000, std::numeric_limits<std::int32_t>::max()};
+    for (int i = 0; i < 1200; ++i) {
+        const std::uint32_t op = next() % 16;
+        std::string what;
+        int result = 1;
+        if (op < 7) {
+            const std::int32_t x = coordinate(), y = coordinate();
+            what = "move to " + std::to_string(x) + ", " + std::to_string(y);
+            result = Planeplot_HandleMouseMove(handle, x, y, next() % 2 ? 0x20 : 0x08);
+        } else if (op < 10) {
+            const std::int32_t x = coordinate(), y = coordinate();
+            const int button = next() % 3 == 0 ? 0 : 2;
+            what = "press " + std::to_string(button) + " at " + std::to_string(x) + ", " + std::to_string(y);
+            result = Planeplot_HandleMouseDown(handle, x, y, button, 0);
+        } else if (op == 10) {
+            what = "release";
+            result = Planeplot_HandleMouseUp(handle, 0, 0, 2, 0);
+        } else if (op == 11) {
+            what = "proportional zoom";
+            result = Planeplot_SetProportionalZoom(handle, next() % 2);
+        } else if (op == 12) {
+            what = "zoom to mouse";
+            result = Planeplot_SetZoomToMouse(handle, next() % 2);
+        } else {
+            // Wide clients get no graph cache: it would need more memory than there is.
+            const std::int32_t w = sizes[next() % 7], h = sizes[next() % 7];
+            what = "resize to " + std::to_string(w) + " x " + std::to_string(h);
+            fake.SetClient(kWindow, Platform2D::Rect{0, 0, w, h});
+            if (w > 4000 && hasGraph) {
+                ASSERT_EQ(1, Planeplot_DeleteGraph(handle, 0));
+                hasGraph = false;
+            }
+            result = Planeplot_HandleResize(handle);
+            if (result == 1 && w <= 4000 && !hasGraph) {
+                result = Planeplot_AddGraph(handle);
+                hasGraph = true;
+            }
+        }
+        ASSERT_EQ(1, result) << "step " << i << ": " << what;
+        const char* broken = BrokenViewRule(View());
+        ASSERT_EQ(nullptr, broken) << "step " << i << ": " << what << ": " << broken;
+        fake.ClearLog();
+    }
+}
 
 }  // namespace
 }  // namespace QelGraphDrawer::Plane::Testing

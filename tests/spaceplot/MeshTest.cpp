@@ -241,31 +241,52 @@ TEST_F(MeshTest, SurfacePointWithoutZIsAHoleButStillANeighbour) {
 
 // ---- Hostile sizes
 
-TEST_F(MeshTest, NonPositiveCountsGiveNoMeshWithoutAskingForValues) {
+TEST_F(MeshTest, ZeroCountsAskForNoValuesAndNegativeCountsAreNotAsked) {
+    // A count of 0 is a size like any other: the host is called with it and a
+    // valid pointer, and there is nothing to draw. A negative count is no
+    // size at all: the record is cleared without asking.
     InitWithHost();
     struct Row {
         const char* name;
         int (*add)(SpaceplotHandle);
         int a, b;  // xCount/yCount, count/-, uCount/vCount
+        const char* asked;  // the update the host sees, or null
     };
     const Row rows[] = {
-        {"function zero columns", Spaceplot_AddGraph, 0, 5},
-        {"function negative rows", Spaceplot_AddGraph, 5, -3},
-        {"curve zero", Spaceplot_AddParametricGraph, 0, 0},
-        {"curve negative", Spaceplot_AddParametricGraph, -7, 0},
-        {"surface negative", Spaceplot_AddParametricSurfaceGraph, -1, 4},
-        {"surface min int", Spaceplot_AddParametricSurfaceGraph, 4, std::numeric_limits<int>::min()},
+        {"function zero columns", Spaceplot_AddGraph, 0, 5, "function values 0 -10,10,-10,10 0x5"},
+        {"function zero rows", Spaceplot_AddGraph, 5, 0, "function values 1 -10,10,-10,10 5x0"},
+        {"function negative rows", Spaceplot_AddGraph, 5, -3, nullptr},
+        {"function zero and negative", Spaceplot_AddGraph, 0, -3, nullptr},
+        {"curve zero", Spaceplot_AddParametricGraph, 0, 0, "curve points 4 0,1 0"},
+        {"curve negative", Spaceplot_AddParametricGraph, -7, 0, nullptr},
+        {"surface zero", Spaceplot_AddParametricSurfaceGraph, 4, 0, "surface points 6 0,1,0,1 4x0"},
+        {"surface negative", Spaceplot_AddParametricSurfaceGraph, -1, 4, nullptr},
+        {"surface min int", Spaceplot_AddParametricSurfaceGraph, 4, std::numeric_limits<int>::min(), nullptr},
     };
+    std::vector<const void*> pointers;
+    host.fillValues = [&](double* p, int, int) { pointers.push_back(p); };
+    host.fillCurve = [&](double* p, int) { pointers.push_back(p); };
+    host.fillSurface = [&](double* p, int, int) { pointers.push_back(p); };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
         SCOPED_TRACE(row.name);
         host.xCount = host.uCount = host.count = row.a;
         host.yCount = host.vCount = row.b;
         host.log.clear();
+        pointers.clear();
         ASSERT_EQ(row.add(handle), 1);
         EXPECT_EQ(drawer().Graphs().size(), i + 1);
         EXPECT_FALSE(graph(i).hasMesh);
-        ASSERT_EQ(host.log.size(), row.add == Spaceplot_AddGraph ? 2u : 1u);  // properties only
+        const std::size_t properties = row.add == Spaceplot_AddGraph ? 2u : 1u;  // ranges too for a function
+        if (row.asked) {
+            ASSERT_EQ(host.log.size(), properties + 1);
+            EXPECT_EQ(host.log.back(), row.asked);
+            ASSERT_EQ(pointers.size(), 1u);
+            EXPECT_NE(pointers[0], nullptr);
+        } else {
+            EXPECT_EQ(host.log.size(), properties) << "properties only";
+            EXPECT_TRUE(pointers.empty());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "planeplot/platform/Platform2D.h"
 
 #include "common/platform/win32/Wrapped.h"
+#include "planeplot/platform/FontFamily.h"
 
 #include <windows.h>
 #include <d2d1.h>
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -349,6 +351,11 @@ public:
         if (!target) {
             return E_POINTER;
         }
+        // A handle that is no window gets no render target, whatever the
+        // platform's own check; Spaceplot's swap chain is refused the same way.
+        if (!::IsWindow(static_cast<HWND>(hwndProperties.hwnd))) {
+            return E_INVALIDARG;
+        }
         const D2D1_RENDER_TARGET_PROPERTIES rt = ToD2D(properties);
 
         D2D1_HWND_RENDER_TARGET_PROPERTIES hwnd{};
@@ -383,6 +390,16 @@ public:
     }
 };
 
+// The face of the system's message font: what the desktop shows its dialogs in.
+std::u16string InterfaceFamily() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        return std::u16string();
+    }
+    return std::u16string(reinterpret_cast<const char16_t*>(metrics.lfMessageFont.lfFaceName));
+}
+
 class RealWriteFactory final : public Wrapped<RealWriteFactory, WriteFactory, IDWriteFactory> {
 public:
     using Wrapped::Wrapped;
@@ -393,9 +410,24 @@ public:
         if (!format) {
             return E_POINTER;
         }
+        // A family the system's fonts lack draws nothing, so one it has is
+        // asked for instead; where the family exists this is the same call.
+        std::u16string family = familyName ? familyName : u"";
+        ComPtr<IDWriteFontCollection> fonts;
+        if (familyName && !collection && SUCCEEDED(native_->GetSystemFontCollection(fonts.GetAddressOf(), FALSE)) &&
+            fonts) {
+            family = ChooseFontFamily(
+                family,
+                [&fonts](const std::u16string& name) {
+                    UINT32 index = 0;
+                    BOOL exists = FALSE;
+                    return SUCCEEDED(fonts->FindFamilyName(ToWide(name.c_str()), &index, &exists)) && exists;
+                },
+                InterfaceFamily);
+        }
         ComPtr<IDWriteTextFormat> created;
         const HRESULT hr = native_->CreateTextFormat(
-            ToWide(familyName), ToDWrite(collection), static_cast<DWRITE_FONT_WEIGHT>(weight),
+            familyName ? ToWide(family.c_str()) : nullptr, ToDWrite(collection), static_cast<DWRITE_FONT_WEIGHT>(weight),
             static_cast<DWRITE_FONT_STYLE>(style), static_cast<DWRITE_FONT_STRETCH>(stretch), fontSize,
             ToWide(localeName), created.GetAddressOf());
         return Deliver<RealTextFormat>(hr, std::move(created), format);

@@ -193,8 +193,9 @@ public:
     void MakeBackBuffer(std::uint32_t width, std::uint32_t height) {
         const P::Rect client = state.ClientRect(desc.outputWindow);
         FakeTexture& texture = state.Make<FakeTexture>("Texture2D");
-        texture.desc = {width ? width : static_cast<std::uint32_t>(client.right - client.left),
-                        height ? height : static_cast<std::uint32_t>(client.bottom - client.top),
+        // As the real layer measures a client rectangle: in 64 bits, an inverted one empty.
+        texture.desc = {width ? width : Platform::Extent(client.left, client.right),
+                        height ? height : Platform::Extent(client.top, client.bottom),
                         1, 1, desc.bufferDesc.format, {1, 0}, P::Usage::Default,
                         P::kBindRenderTarget, 0, 0};
         // The chain keeps the only reference until the buffer is replaced.

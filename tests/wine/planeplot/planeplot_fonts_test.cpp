@@ -1,0 +1,124 @@
+// Labels in a Wine prefix without the Calibri replacement key, as a user's
+// fresh prefix is: the system's fonts have no Calibri, and the labels must be
+// drawn all the same (in Carlito where installed, else the interface font).
+// Run by scripts/wine-run-plain.sh in a prefix of its own.
+
+#include "planeplot/planeplot.h"
+#include "tests/wine/common/WineHost.h"
+
+#include <dwrite.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using winhost::Capture;
+using winhost::Note;
+using winhost::Rgb;
+
+#define PLANEPLOT_FONT_EXPORTS(X)                                                                    \
+    X(Planeplot_Create) X(Planeplot_Destroy) X(Planeplot_Init) X(Planeplot_HandlePaint) \
+    X(Planeplot_SetUpdateGraphCallback) X(Planeplot_AddGraph)
+
+struct Api {
+#define PLANEPLOT_FIELD(name) decltype(&::name) name = nullptr;
+    PLANEPLOT_FONT_EXPORTS(PLANEPLOT_FIELD)
+#undef PLANEPLOT_FIELD
+    std::string Load(HMODULE module) {
+        std::string missing;
+#define PLANEPLOT_RESOLVE(fn)                                                                  \
+    fn = reinterpret_cast<decltype(fn)>(reinterpret_cast<void*>(GetProcAddress(module, #fn))); \
+    if (!fn) missing += " " #fn;
+        PLANEPLOT_FONT_EXPORTS(PLANEPLOT_RESOLVE)
+#undef PLANEPLOT_RESOLVE
+        return missing;
+    }
+};
+
+Api api;
+
+void PLANEPLOT_CALL OnUpdate(int, double, double, double* values, int count) {
+    for (int i = 0; i < count; ++i) values[i] = 0.5;
+}
+
+bool ReplacementKeySet() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    const bool set = RegQueryValueExW(key, L"Calibri", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return set;
+}
+
+// Whether DirectWrite's system collection has the family, as the library asks it.
+bool SystemHasFamily(const wchar_t* family) {
+    IDWriteFactory* factory = nullptr;
+    if (FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
+                                   reinterpret_cast<IUnknown**>(&factory)))) {
+        return false;
+    }
+    IDWriteFontCollection* fonts = nullptr;
+    BOOL exists = FALSE;
+    UINT32 index = 0;
+    if (SUCCEEDED(factory->GetSystemFontCollection(&fonts, FALSE))) {
+        if (FAILED(fonts->FindFamilyName(family, &index, &exists))) exists = FALSE;
+        fonts->Release();
+    }
+    factory->Release();
+    return exists != FALSE;
+}
+
+bool IsDark(Rgb c) { return std::max({c.r, c.g, c.b}) < 90; }
+
+// A 200 x 150 client: the axes cross at pixel (100.5, 75.5); the x labels
+// lie along the bottom, the y labels along the left edge.
+void CheckLabelsWithoutCalibri() {
+    WINHOST_CHECK("fonts: no Calibri replacement key in this prefix", !ReplacementKeySet());
+    const bool calibri = SystemHasFamily(L"Calibri");
+    const bool carlito = SystemHasFamily(L"Carlito");
+    Note("system fonts: Calibri %s, Carlito %s", calibri ? "found" : "not found", carlito ? "found" : "not found");
+    WINHOST_CHECK("fonts: the system has no Calibri (the case under test)", !calibri);
+
+    winhost::Window window(0, 0, 200, 150);
+    PlaneplotHandle h = nullptr;
+    bool ready = api.Planeplot_Create(&h) == 1 && h != nullptr;
+    ready = ready && api.Planeplot_SetUpdateGraphCallback(h, OnUpdate) == 1 &&
+            api.Planeplot_Init(h, window.Handle()) == 1 && api.Planeplot_AddGraph(h) == 1 &&
+            api.Planeplot_HandlePaint(h) == 1;
+    WINHOST_CHECK("fonts: frame drawn", ready);
+    if (ready) {
+        const Capture cap = winhost::CaptureClient(window.Handle());
+        // Off the axes (column 100, row 75) and off the graph (row 50).
+        const auto darkText = [&](int x0, int y0, int x1, int y1) {
+            return cap.Count(x0, y0, x1, y1, [](Rgb c, int x, int y) {
+                return IsDark(c) && std::abs(x - 100) > 3 && std::abs(y - 75) > 3 && std::abs(y - 50) > 3;
+            });
+        };
+        const int xLabels = darkText(2, 118, 198, 141);
+        const int yLabels = darkText(8, 4, 60, 105);
+        Note("label text: %d dark pixels in the x label strip, %d in the y label strip", xLabels, yLabels);
+        WINHOST_CHECKF("fonts: x label text present", xLabels >= 20, "%d dark pixels", xLabels);
+        WINHOST_CHECKF("fonts: y label text present", yLabels >= 20, "%d dark pixels", yLabels);
+        const std::wstring path = winhost::ExecutableFolder() + L"planeplot-fonts.bmp";
+        if (winhost::SaveBmp(cap, path)) std::printf("frame without Calibri: %s\n", winhost::HostPath(path).c_str());
+    }
+    if (h) api.Planeplot_Destroy(h);
+}
+
+}  // namespace
+
+int main() {
+    winhost::ReportCrashes();
+    WINHOST_CHECK("frames reach the screen before EndDraw returns", winhost::PresentSynchronously());
+    HMODULE module = LoadLibraryW(L"Planeplot.dll");
+    WINHOST_CHECKF("load Planeplot.dll by name", module != nullptr, "error %lu", GetLastError());
+    if (!module) return winhost::Finish();
+    const std::string missing = api.Load(module);
+    WINHOST_CHECKF("resolve the exports", missing.empty(), "missing:%s", missing.c_str());
+    if (missing.empty()) CheckLabelsWithoutCalibri();
+    FreeLibrary(module);
+    return winhost::Finish();
+}
