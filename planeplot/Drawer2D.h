@@ -97,6 +97,9 @@ private:
     void DrawXLabels(const ViewState& frame);
     void DrawYLabels(const ViewState& frame);
     void DrawGraphs(const ViewState& frame);
+    // Asks the host for graph i's colour and width (or takes the defaults),
+    // sets the graph brush's colour and returns the width.
+    float SetUpGraphBrush(std::int32_t index);
     void DrawGraph(const FunctionGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
     void DrawRefinedGraph(const RefinedChain& chain, const ViewState& frame, Platform2D::Brush* brush, float width);
     // Whether the frame draws the graph from its refined chain rather than its samples.

@@ -225,16 +225,7 @@ void Drawer2D::DrawGridGeometries(const TickLayout& ticks, const ViewState& fram
 void Drawer2D::DrawGraphGeometries(const ViewState& frame) {
     P::SolidColorBrush* brush = surface->GraphBrush();
     for (std::size_t index = 0; index < graphs.size(); ++index) {
-        const auto i = static_cast<std::int32_t>(index);
-        // As the default frame asks: the host writes all four, zeros stand in should it not.
-        GraphProperties p{0.0, 0.0, 0.0, 0.0};
-        if (getGraphPropertiesCallback) {
-            getGraphPropertiesCallback(i, &p.red, &p.green, &p.blue, &p.lineWidth);
-        } else {
-            p = DefaultGraphProperties(i);
-        }
-        brush->SetColor(P::ColorF{static_cast<float>(p.red), static_cast<float>(p.green),
-                                  static_cast<float>(p.blue), 1.0f});
+        const float width = SetUpGraphBrush(static_cast<std::int32_t>(index));
         const Figures runs = std::visit(
             [&](const auto& record) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(record)>, FunctionGraph>) {
@@ -247,8 +238,7 @@ void Drawer2D::DrawGraphGeometries(const ViewState& frame) {
             graphs[index]);
         // One geometry and one draw per run.
         for (std::size_t run = 0; run < runs.Count(); ++run) {
-            StrokeFigures(*surface->RenderTarget(), surface->Factory(), runs, run, 1, brush,
-                          static_cast<float>(p.lineWidth));
+            StrokeFigures(*surface->RenderTarget(), surface->Factory(), runs, run, 1, brush, width);
         }
     }
 }

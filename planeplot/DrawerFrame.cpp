@@ -232,20 +232,23 @@ void Drawer2D::DrawYLabels(const ViewState& frame) {
     }
 }
 
+float Drawer2D::SetUpGraphBrush(std::int32_t index) {
+    // The host writes all four; zeros stand in should it not.
+    GraphProperties p{0.0, 0.0, 0.0, 0.0};
+    if (getGraphPropertiesCallback) {
+        getGraphPropertiesCallback(index, &p.red, &p.green, &p.blue, &p.lineWidth);
+    } else {
+        p = DefaultGraphProperties(index);
+    }
+    surface->GraphBrush()->SetColor(
+        P::ColorF{static_cast<float>(p.red), static_cast<float>(p.green), static_cast<float>(p.blue), 1.0f});
+    return static_cast<float>(p.lineWidth);
+}
+
 void Drawer2D::DrawGraphs(const ViewState& frame) {
     P::SolidColorBrush* brush = surface->GraphBrush();
     for (std::size_t index = 0; index < graphs.size(); ++index) {
-        const auto i = static_cast<std::int32_t>(index);
-        // The host writes all four; zeros stand in should it not.
-        GraphProperties p{0.0, 0.0, 0.0, 0.0};
-        if (getGraphPropertiesCallback) {
-            getGraphPropertiesCallback(i, &p.red, &p.green, &p.blue, &p.lineWidth);
-        } else {
-            p = DefaultGraphProperties(i);
-        }
-        brush->SetColor(P::ColorF{static_cast<float>(p.red), static_cast<float>(p.green),
-                                  static_cast<float>(p.blue), 1.0f});
-        const float width = static_cast<float>(p.lineWidth);
+        const float width = SetUpGraphBrush(static_cast<std::int32_t>(index));
         std::visit([&](const auto& record) { DrawGraph(record, frame, brush, width); }, graphs[index]);
     }
 }
