@@ -1,4 +1,6 @@
-# Cross-build for 32-bit Windows with mingw-w64.
+# Cross-build for 32-bit Windows (x86) with mingw-w64 on Linux.
+# Self-contained: a host project may use this file as it is
+# (cmake --toolchain i686-w64-mingw32.cmake ...).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -9,6 +11,3 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Test programs are Win32 executables: ctest runs them through Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

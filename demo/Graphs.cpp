@@ -37,26 +37,16 @@ const std::vector<SpaceGraph>& SpaceCatalogue() {
 }
 
 void SamplePlaneFunction(int id, double phase, double xMin, double xMax, double* values, int count) {
-    const double step = (xMax - xMin) / count;
-    double previousBranch = 0;
     for (int i = 0; i < count; ++i) {
-        const double x = xMin + i * step;
-        double y = 0, branch = 0;
+        const double x = xMin + i * (xMax - xMin) / count;
+        double y = kNaN;
         switch (id) {
             case SinX: y = std::sin(x + phase); break;
             case Parabola: y = x * x / 10 + std::sin(phase); break;
-            case TanX:
-                y = std::tan(x + phase);
-                branch = std::floor((x + phase) / kPi + 0.5);
-                break;
-            case Reciprocal:
-                y = 1 / x;
-                branch = x < 0 ? 0 : 1;
-                break;
-            default: y = kNaN; break;
+            case TanX: y = std::tan(x + phase); break;
+            case Reciprocal: y = 1 / x; break;
+            default: break;
         }
-        if (i > 0 && branch != previousBranch) y = kNaN;
-        previousBranch = branch;
         values[i] = y;
     }
 }

@@ -33,8 +33,9 @@ const std::vector<SpaceGraph>& SpaceCatalogue();
 constexpr double kSurfaceRange = 10.0;
 
 // Fills `count` samples of 2D function `id` at the pixel columns of the view:
-// sample i belongs to x = xMin + i * (xMax - xMin) / count. Where a pole lies
-// between two columns the later one is NaN, so that no line joins the branches.
+// sample i belongs to x = xMin + i * (xMax - xMin) / count. The functions are
+// written plainly, poles and all: the library's adaptive sampling (on in the
+// demo, R toggles it) breaks the graph at a pole without the host's help.
 void SamplePlaneFunction(int id, double phase, double xMin, double xMax, double* values, int count);
 // Fills `count` points (x, y pairs) of 2D curve `id`.
 void SamplePlaneCurve(int id, double phase, double* points, int count);

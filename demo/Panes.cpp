@@ -48,9 +48,14 @@ LRESULT CALLBACK PaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 // Held buttons in the libraries' move flags: the primary button keeps a pan
 // or rotation going, the secondary one a zoom.
-int MoveFlags(WPARAM keys) { return ((keys & MK_LBUTTON) ? 0x08 : 0) | ((keys & MK_RBUTTON) ? 0x20 : 0); }
+// Both libraries take the same mouse contract, so one mapping serves both panes.
+static_assert(PLANEPLOT_BUTTON_PAN == SPACEPLOT_BUTTON_ROTATE && PLANEPLOT_BUTTON_ZOOM == SPACEPLOT_BUTTON_ZOOM &&
+              PLANEPLOT_HELD_PAN == SPACEPLOT_HELD_ROTATE && PLANEPLOT_HELD_ZOOM == SPACEPLOT_HELD_ZOOM);
+int MoveFlags(WPARAM keys) {
+    return ((keys & MK_LBUTTON) ? PLANEPLOT_HELD_PAN : 0) | ((keys & MK_RBUTTON) ? PLANEPLOT_HELD_ZOOM : 0);
+}
 
-constexpr int kPrimaryButton = 0, kZoomButton = 2;
+constexpr int kPrimaryButton = PLANEPLOT_BUTTON_PAN, kZoomButton = PLANEPLOT_BUTTON_ZOOM;
 
 std::vector<int> PlaneScene(Scene scene) {
     if (scene == Scene::Full) return {0, 1, 2, 3, 4, 5};
@@ -246,6 +251,8 @@ PlanePane::PlanePane(Library<PlaneplotApi>& library) : DrawerPane(library, "Plan
     Expect(api().SetGetGraphPropertiesCallback(handle_, OnGetGraphProperties), "SetGetGraphPropertiesCallback");
     Expect(api().SetGetParametricGraphSizeCallback(handle_, OnGetParametricGraphSize),
            "SetGetParametricGraphSizeCallback");
+    // Poles and jumps are the library's business: it breaks tan x and 1/x itself.
+    Expect(api().SetAdaptiveSampling(handle_, 1), "SetAdaptiveSampling");
 }
 
 bool PlanePane::AddToDrawer(int id) {
@@ -296,6 +303,12 @@ void PlanePane::ToggleZoomToMouse() {
         Expect(api().SetZoomToMouse(handle_, !value), "SetZoomToMouse");
 }
 
+void PlanePane::ToggleAdaptiveSampling() {
+    PlaneplotBool value = 0;
+    if (Available() && Expect(api().GetAdaptiveSampling(handle_, &value), "GetAdaptiveSampling"))
+        Expect(api().SetAdaptiveSampling(handle_, !value), "SetAdaptiveSampling");
+}
+
 std::string PlanePane::Status() const {
     if (!Available()) return "2D unavailable: " + Problem();
     std::string s = "2D: " + std::to_string(graphs_.size()) + " graphs";
@@ -305,12 +318,17 @@ std::string PlanePane::Status() const {
     if (api().GetProportionalZoom(handle_, &proportional) && api().GetZoomToMouse(handle_, &toMouse))
         s += std::string(", proportional zoom ") + (proportional ? "on" : "off") + ", zoom to mouse " +
              (toMouse ? "on" : "off");
+    PlaneplotBool adaptive = 0;
+    if (api().GetAdaptiveSampling(handle_, &adaptive)) s += std::string(", adaptive ") + (adaptive ? "on" : "off");
     return s;
 }
 
 void PLANEPLOT_CALL PlanePane::OnUpdateGraph(int index, double xMin, double xMax, double* values, int count) {
     if (!thePlane || !values || count <= 0) return;
-    thePlane->lastSampling_ = {xMin, xMax, count};
+    // Only the view's own call: adaptive sampling also asks for small pieces.
+    RECT client{};
+    if (GetClientRect(thePlane->hwnd_, &client) && count == client.right - client.left + 1)
+        thePlane->lastSampling_ = {xMin, xMax, count};
     if (InRange(thePlane->graphs_, index))
         SamplePlaneFunction(thePlane->graphs_[index], thePlane->phase_, xMin, xMax, values, count);
     else
@@ -375,7 +393,7 @@ void SpacePane::TurnCamera() {
     // 35 pixels to the left and 25 down, a view from above and to the side.
     Expect(api().HandleMouseMove(handle_, 0, 0, 0), "HandleMouseMove");
     Expect(api().HandleMouseDown(handle_, 0, 0, kPrimaryButton, 0), "HandleMouseDown");
-    Expect(api().HandleMouseMove(handle_, -35, 25, 0x08), "HandleMouseMove");
+    Expect(api().HandleMouseMove(handle_, -35, 25, PLANEPLOT_HELD_PAN), "HandleMouseMove");
     Expect(api().HandleMouseMove(handle_, -35, 25, 0), "HandleMouseMove");
 }
 

@@ -139,6 +139,7 @@ public:
     std::string Status() const override;
     void ToggleProportionalZoom();
     void ToggleZoomToMouse();
+    void ToggleAdaptiveSampling();
     // Library's graph count, or -1 when it cannot be read.
     int LibraryGraphCount() const;
     // The x range and sample count of the latest function refresh: what the

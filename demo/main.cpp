@@ -31,7 +31,8 @@ const char kUsage[] =
 
 const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
-    "U: change the graphs   P: proportional zoom   M: zoom to mouse   H: light / heavy scene   Esc: quit.   "
+    "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   "
+    "H: light / heavy scene   Esc: quit.   "
     "Left drag pans (2D) or rotates (3D); right drag zooms.";
 
 struct Options {
@@ -171,6 +172,7 @@ void App::OnKey(WPARAM key) {
         case 'U': active_->Refresh(); break;
         case 'P': plane_.ToggleProportionalZoom(); break;
         case 'M': plane_.ToggleZoomToMouse(); break;
+        case 'R': plane_.ToggleAdaptiveSampling(); break;
         case 'H':
             scene_ = scene_ == Scene::Light ? Scene::Full : Scene::Light;
             SizeForScene();
@@ -266,6 +268,9 @@ int App::RunScreenshots(const Options& options) {
     Check(plane_.Initiated() && space_.Initiated(), "both drawers are initiated");
     Save(hwnd_, dir, "demo.png");
     Save(plane_.Window(), dir, "planeplot.png");
+    Key('R');  // the same picture with adaptive sampling off, for the before and after
+    Save(plane_.Window(), dir, "planeplot-adaptive-off.png");
+    Key('R');
     Save(space_.Window(), dir, "spaceplot.png");
     if (options.drag) {
         // The 2D steps are checked through what the library then asks for:
@@ -284,7 +289,7 @@ int App::RunScreenshots(const Options& options) {
         const PlanePane::Sampling zoomed = plane_.LastSampling();
         // 60 pixels up are 60 steps of 1/1.01 about the window's centre.
         const double ratio = (zoomed.xMax - zoomed.xMin) / (panned.xMax - panned.xMin);
-        const double expected = std::pow(0.9900990099009901, 60);
+        const double expected = std::pow(1.0 / PLANEPLOT_ZOOM_STEP, 60);
         const double centreShift = ((zoomed.xMin + zoomed.xMax) - (panned.xMin + panned.xMax)) / 2 / pixel;
         Check(ratio > expected * 0.999 && ratio < expected * 1.001 && std::fabs(centreShift) < 1,
               "a zoom 60 pixels up narrows the x range to 1.01^-60 about the centre (ratio " +

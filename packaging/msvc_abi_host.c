@@ -48,6 +48,8 @@ int __stdcall start(void) {
     EXPECT(Planeplot_GraphCount(none, &out), 0);
     EXPECT(Planeplot_UpdateGraphCache(none, 0), 0);
     EXPECT(Planeplot_UpdateGraphCaches(none), 0);
+    EXPECT(Planeplot_SetAdaptiveSampling(none, 1), 0);
+    EXPECT(Planeplot_GetAdaptiveSampling(none, &flag), 0);
 
     EXPECT(Spaceplot_Create(&space), 1);
     EXPECT(Spaceplot_GetInitiated(space, &out), 1);

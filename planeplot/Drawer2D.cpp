@@ -1,6 +1,7 @@
 #include "planeplot/Drawer2D.h"
 
 #include <algorithm>
+#include <new>
 
 #include "common/PointerStep.h"
 #include "planeplot/Exceptions.h"
@@ -48,12 +49,8 @@ void Drawer2D::Deinit() {
         Fail("Cannot deinitiate, drawer is not initiated!");
     }
     viewWindow.reset();
-    if (surface) {
-        if (surface->IsInitiated()) {
-            surface->Deinit();
-        }
-        surface.reset();
-    }
+    surface->Deinit();
+    surface.reset();
     graphs.clear();
     initiated = false;
 }
@@ -197,6 +194,14 @@ bool Drawer2D::GetZoomToMouse() const {
     return zoomToMouse;
 }
 
+void Drawer2D::SetAdaptiveSampling(bool value) {
+    adaptiveSampling = value;
+    if (initiated) {
+        UpdateFunctionGraphCaches();
+        Render();
+    }
+}
+
 template <class Record>
 Graph Drawer2D::NewGraph() const {
     Record record;
@@ -280,10 +285,29 @@ void Drawer2D::Refresh(FunctionGraph& graph, std::int32_t index) {
     if (graph.GetCacheSize() != viewWindow->width) {
         graph.SetCacheSize(viewWindow->width);
     }
+    graph.Refined().Clear();
     if (updateGraphCallback) {
         updateGraphCallback(index, viewWindow->xMin, viewWindow->xMax, graph.Data(), graph.GetCacheSize());
     } else {
         std::fill_n(graph.Data(), graph.GetCacheSize(), 0.0);
+    }
+    if (!adaptiveSampling) {
+        graph.Refined().Release();
+        return;
+    }
+    const ViewWindow& v = *viewWindow;
+    const SampleView view{v.xMin, v.xMax, graph.GetCacheSize(), v.yMin, v.yMax, v.height};
+    const UpdateGraphCallback callback = updateGraphCallback;
+    try {
+        sampler.Refine(view, graph.Data(), [callback, index](double xMin, double xMax, double* values, int count) {
+            if (callback) {
+                callback(index, xMin, xMax, values, count);
+            }
+        }, graph.Refined());
+    } catch (const std::bad_alloc&) {
+        // No memory for the refinement (a window of absurd width): the
+        // samples stand, and the frame draws them as it would without it.
+        graph.Refined().Release();
     }
 }
 

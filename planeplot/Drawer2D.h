@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "planeplot/AdaptiveSampling.h"
 #include "planeplot/DrawingSurface.h"
 #include "planeplot/Graphs.h"
 #include "planeplot/ViewWindow.h"
@@ -43,6 +44,10 @@ public:
     bool GetProportionalZoom() const;
     void SetZoomToMouse(bool value);
     bool GetZoomToMouse() const;
+    // Off by default; kept across Deinit. Refreshes the function graphs and
+    // draws when initiated.
+    void SetAdaptiveSampling(bool value);
+    bool GetAdaptiveSampling() const { return adaptiveSampling; }
 
     void AddGraph();
     void AddParametricGraph();
@@ -87,6 +92,7 @@ private:
     void DrawYLabels(const ViewState& frame);
     void DrawGraphs(const ViewState& frame);
     void DrawGraph(const FunctionGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
+    void DrawRefinedGraph(const RefinedChain& chain, const ViewState& frame, Platform2D::Brush* brush, float width);
     void DrawGraph(const ParametricGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
     void DrawBorder(const ViewState& frame);
 
@@ -106,6 +112,8 @@ private:
     DragMode dragMode = DragMode::None;
     bool proportionalZoom = true;
     bool zoomToMouse = false;
+    bool adaptiveSampling = false;
+    AdaptiveSampler sampler;
     bool insideExport = false;
 };
 

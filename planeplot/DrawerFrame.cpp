@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "planeplot/Drawer2D.h"
 #include "planeplot/Exceptions.h"
@@ -214,11 +215,44 @@ void Drawer2D::DrawGraphs(const ViewState& frame) {
 }
 
 void Drawer2D::DrawGraph(const FunctionGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
+    if (adaptiveSampling && graph.Refined().IsValid() && graph.Refined().BaseCount() == graph.GetCacheSize()) {
+        DrawRefinedGraph(graph.Refined(), frame, brush, width);
+        return;
+    }
     // The sample's index is its pixel column.
     const double* y = graph.Data();
     DrawChain(
         *surface->RenderTarget(), graph.GetCacheSize(),
         [&](std::int64_t j) { return Point(static_cast<double>(j), frame.WorldToPixelY(y[j])); }, brush, width);
+}
+
+// The refined chain: a segment only where the refinement joined two points.
+// Each segment is cut, in double precision, to the band the refinement looked
+// at (the window and a margin above and below), so that a point far off the
+// window (a flank of a pole) neither overflows single precision nor tilts the
+// visible part; a segment wholly outside the band is not drawn. Pixel values
+// beyond 1e12 are pulled in to it first: that moves no visible point by a
+// measurable amount and keeps the cut finite.
+void Drawer2D::DrawRefinedGraph(const RefinedChain& chain, const ViewState& frame, P::Brush* brush, float width) {
+    P::HwndRenderTarget& target = *surface->RenderTarget();
+    const std::vector<RefinedPoint>& points = chain.Points();
+    const double low = -Adaptive::kMargin;
+    const double high = static_cast<double>(frame.height) + Adaptive::kMargin;
+    auto pixelY = [&frame](double y) { return std::clamp(frame.WorldToPixelY(y), -1e12, 1e12); };
+    double y0 = points.empty() ? 0.0 : pixelY(points[0].y);
+    for (std::size_t j = 0; j + 1 < points.size(); ++j) {
+        const double y1 = pixelY(points[j + 1].y);
+        const bool outside = (y0 < low && y1 < low) || (y0 > high && y1 > high) || std::isnan(y0) || std::isnan(y1);
+        if (points[j].joinNext && !outside) {
+            const double xa = points[j].column;
+            const double xb = points[j + 1].column;
+            auto cut = [&](double edge) { return Point(xa + (xb - xa) * ((edge - y0) / (y1 - y0)), edge); };
+            const P::Point2F a = y0 < low ? cut(low) : y0 > high ? cut(high) : Point(xa, y0);
+            const P::Point2F b = y1 < low ? cut(low) : y1 > high ? cut(high) : Point(xb, y1);
+            target.DrawLine(a, b, brush, width, nullptr);
+        }
+        y0 = y1;
+    }
 }
 
 void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P::Brush* brush, float width) {

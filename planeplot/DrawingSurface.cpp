@@ -48,7 +48,7 @@ void DrawingSurface::Deinit() {
     if (!initiated) {
         throw PlaneplotRuntimeException("Internal error: Cannot deinitiate, not initiated!");
     }
-    ReleaseResources();
+    ReleasePresentResources();
     hwnd = P::InvalidWindow();
     initiated = false;
 }
@@ -57,7 +57,7 @@ void DrawingSurface::Reinit() {
     if (!initiated) {
         throw PlaneplotRuntimeException("Internal error: Cannot reinitiate, not initiated!");
     }
-    ReleaseResources();
+    ReleasePresentResources();
     CreateResources(hwnd);
 }
 
@@ -117,12 +117,6 @@ void DrawingSurface::CreateResources(P::WindowHandle window) {
     } catch (...) {
         ReleasePresentResources();
         throw;
-    }
-}
-
-void DrawingSurface::ReleaseResources() {
-    if (initiated) {
-        ReleasePresentResources();
     }
 }
 

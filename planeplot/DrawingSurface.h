@@ -39,7 +39,6 @@ public:
 
 private:
     void CreateResources(Platform2D::WindowHandle window);
-    void ReleaseResources();
     void ReleasePresentResources();
 
     Platform2D::System& system;

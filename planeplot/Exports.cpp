@@ -106,6 +106,14 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetZoomToMouse(PlaneplotHandle handle
     return Boundary(handle, [&](Drawer2D& d) { d.SetZoomToMouse(LowByte(value)); });
 }
 
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetAdaptiveSampling(PlaneplotHandle handle, PlaneplotBool* value) {
+    return Boundary(handle, [&](Drawer2D& d) { WriteOutput(value, d.GetAdaptiveSampling()); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetAdaptiveSampling(PlaneplotHandle handle, int value) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetAdaptiveSampling(LowByte(value)); });
+}
+
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_AddGraph(PlaneplotHandle handle) {
     return Boundary(handle, [](Drawer2D& d) { d.AddGraph(); });
 }

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "planeplot/AdaptiveSampling.h"
 #include "planeplot/Exceptions.h"
 
 namespace QelGraphDrawer::Plane {
@@ -55,8 +56,20 @@ private:
     std::vector<Element> cache;
 };
 
-// y values, one per pixel column of the view.
-using FunctionGraph = CachedGraph<double, GraphKind::Function>;
+// y values, one per pixel column of the view, and, with adaptive sampling on,
+// the refined chain made from them (dropped whenever the samples change size).
+class FunctionGraph : public CachedGraph<double, GraphKind::Function> {
+public:
+    void SetCacheSize(int n) {
+        CachedGraph::SetCacheSize(n);
+        refined.Clear();
+    }
+    RefinedChain& Refined() { return refined; }
+    const RefinedChain& Refined() const { return refined; }
+
+private:
+    RefinedChain refined;
+};
 // Points in world units, in joining order.
 using ParametricGraph = CachedGraph<CurvePoint, GraphKind::Parametric>;
 

@@ -9,6 +9,12 @@
 #ifndef PLANEPLOT_PLANEPLOT_H
 #define PLANEPLOT_PLANEPLOT_H
 
+/* The version of this header and of the Planeplot.dll it comes with (the DLL's
+ * version resource carries the same numbers). */
+#define PLANEPLOT_VERSION_MAJOR 1
+#define PLANEPLOT_VERSION_MINOR 1
+#define PLANEPLOT_VERSION_PATCH 0
+
 #if defined(_WIN32)
 #define PLANEPLOT_CALL __stdcall
 #else
@@ -29,7 +35,14 @@ typedef _Bool PlaneplotBool;
 /* The opaque address of one drawer. */
 typedef void* PlaneplotHandle;
 
-/* Writes count y values: sample i is f(xMin + i * (xMax - xMin) / count). */
+/* Writes count y values: sample i is f(xMin + i * (xMax - xMin) / count).
+ * Without adaptive sampling the library asks once per refresh for the whole
+ * view (count = client width + 1). With it on, the same callback is also
+ * called, still during the refresh, for sub-intervals of a column: then
+ * xMin and xMax are a small piece of the view and count is small (2 today);
+ * the values are written into a buffer of the library's own that holds
+ * exactly count doubles. A value that is NaN or infinite marks the function
+ * as undefined there. */
 typedef void(PLANEPLOT_CALL* UpdateGraphCallback)(int index, double xMin, double xMax, double* values, int count);
 /* Writes count points (x0, y0, x1, y1, ...) in world units, in joining order. */
 typedef void(PLANEPLOT_CALL* UpdateParametricGraphCallback)(int index, double* points, int count);
@@ -52,6 +65,14 @@ typedef void(PLANEPLOT_CALL* GetParametricGraphSizeCallback)(int index, int* siz
  * way and by its reciprocal the other way. */
 #define PLANEPLOT_ZOOM_STEP 1.01
 
+/* Adaptive sampling (off by default, kept across Deinit; may be set before
+ * Init). With it on, a function graph is refined at each refresh where
+ * neighbouring columns lie more than a few pixels apart or one is undefined,
+ * and the chain is broken where the function jumps or has a pole (no line
+ * across the poles of tan x or the steps of floor x) and where it is
+ * undefined; it reaches a domain's edge. At most as many extra samples as the
+ * view has columns are asked for per graph and refresh; a smooth graph asks
+ * for none. Setting it refreshes the function graphs and draws. */
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Create(PlaneplotHandle* handle);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Destroy(PlaneplotHandle handle);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Init(PlaneplotHandle handle, void* window);
@@ -81,6 +102,8 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_DeleteGraph(PlaneplotHandle handle, i
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GraphCount(PlaneplotHandle handle, int* count);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_UpdateGraphCache(PlaneplotHandle handle, int index);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_UpdateGraphCaches(PlaneplotHandle handle);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetAdaptiveSampling(PlaneplotHandle handle, int value);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetAdaptiveSampling(PlaneplotHandle handle, PlaneplotBool* value);
 
 #ifdef __cplusplus
 }

@@ -5,20 +5,23 @@
 # private X display, prints where they are, and then opens the demo in a
 # window on your display when there is one.
 #   scripts/demo.sh [demo options for the window, e.g. --full]
-# Environment: PLOT_BUILD_DIR (default build/win32), PLOT_SCREENSHOTS
-# (default <build>/screenshots), PLOT_WINEPREFIX (see wine-run.sh).
+# Environment: PLOT_ARCH (win32, the default, or win64: which DLLs to show),
+# PLOT_BUILD_DIR (default build/<arch>), PLOT_SCREENSHOTS (default
+# <build>/screenshots), PLOT_JOBS (parallel build jobs, default 6), and the
+# Wine prefixes of wine-arch.sh.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(dirname "$here")
-build=${PLOT_BUILD_DIR:-$repo/build/win32}
+arch=${PLOT_ARCH:-win32}
+build=${PLOT_BUILD_DIR:-$repo/build/$arch}
 shots=${PLOT_SCREENSHOTS:-$build/screenshots}
 
 "$here/install-deps.sh"
-"$here/wine-prefix.sh"
+"$here/wine-prefix.sh" "$arch"
 
 echo "==== building the DLLs and the demo in $build"
-cmake --preset win32 -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target demo
+cmake --preset "$arch" -B "$build" >/dev/null
+cmake --build "$build" -j "${PLOT_JOBS:-6}" --target demo
 
 echo "==== screenshots"
 rm -rf "$shots"

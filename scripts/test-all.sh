@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # The one command that runs every test: installs what it needs on Debian 12,
-# then builds and tests natively (plain and with ASan + UBSan) and cross-builds
-# the DLLs and runs the Wine suite on a private Xvfb display.
+# then builds and tests natively (plain and with ASan + UBSan), cross-builds
+# the DLLs for both architectures and runs the two Wine suites side by side
+# (32-bit under wine, 64-bit under wine64, each in its own prefix and every
+# Wine run on a private Xvfb display), checks the installed trees, and makes
+# and checks the release zips.
+# Environment: PLOT_JOBS (parallel build jobs, default 6).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(dirname "$here")
 cd "$repo"
-jobs=$(nproc)
+jobs=${PLOT_JOBS:-6}
+start=$SECONDS
 
 "$here/install-deps.sh"
 
-step() { printf '\n==== %s\n' "$*"; }
+step() { printf '\n==== %s (%ds)\n' "$*" $((SECONDS - start)); }
 
 step "native build and unit tests"
 cmake --preset native >/dev/null
@@ -22,16 +27,53 @@ cmake --preset native-asan >/dev/null
 cmake --build --preset native-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset native-asan -j "$jobs"
 
-step "cross-build of the DLLs and the Wine suite"
-"$here/wine-prefix.sh"
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs"
-# Pixel checks read the screen: one Wine run at a time, each on its own display.
-ctest --preset win32 -j 1
+for arch in win32 win64; do
+  step "cross-build of the $arch DLLs"
+  "$here/wine-prefix.sh" "$arch"
+  cmake --preset "$arch" >/dev/null
+  cmake --build --preset "$arch" -j "$jobs"
+done
 
-if [ -x "$here/test-install.sh" ]; then
-  step "installed tree and a plain C host"
-  "$here/test-install.sh"
-fi
+# Each cross-build compiles its shaders with its own shaderc (the x64 one
+# under wine64); both must embed the same bytecode.
+step "the same shader bytecode in both cross-builds"
+shaders=spaceplot/platform/win32/shaders
+count=0
+for cso in build/win32/$shaders/*.cso; do
+  cmp "$cso" "build/win64/$shaders/$(basename "$cso")" || { echo "FAILED: $(basename "$cso") differs"; exit 1; }
+  count=$((count + 1))
+done
+[ "$count" = 6 ] || { echo "FAILED: $count shader programs in build/win32, not 6"; exit 1; }
+echo "6 shader programs, byte for byte the same"
+
+# Within a suite the Wine runs go one at a time (pixel checks read the
+# screen); the two suites use different prefixes and displays, so they run
+# side by side.
+step "the Wine suites of both architectures, side by side"
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+pids=()
+for arch in win32 win64; do
+  ctest --preset "$arch" -j 1 >"$logs/$arch.log" 2>&1 &
+  pids+=($!)
+done
+suites_failed=0
+for i in 0 1; do
+  arch=$([ "$i" = 0 ] && echo win32 || echo win64)
+  if wait "${pids[$i]}"; then rc=0; else rc=$?; fi
+  printf '\n---- %s suite (exit %d)\n' "$arch" "$rc"
+  cat "$logs/$arch.log"
+  [ "$rc" = 0 ] || suites_failed=1
+done
+[ "$suites_failed" = 0 ] || { echo "FAILED: a Wine suite failed"; exit 1; }
+
+for arch in win32 win64; do
+  step "installed $arch tree and a plain C host"
+  "$here/test-install.sh" "$repo/build/$arch"
+done
+
+step "release zips"
+PLOT_JOBS=$jobs "$here/release.sh"
+"$here/test-release.sh" "$repo/build"
 
 step "all suites passed"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Creates the project's Wine prefix once (safe to call concurrently): a 32-bit
-# prefix with no installer dialogs, and Calibri mapped to the metric-compatible
-# Carlito so that DirectWrite measures label texts as on Windows.
+# Creates the project's Wine prefix for one architecture once (safe to call
+# concurrently): no installer dialogs, and Calibri mapped to the
+# metric-compatible Carlito so that DirectWrite measures label texts as on
+# Windows.
+#   wine-prefix.sh [win32|win64]     (default win32; see wine-arch.sh for the folders)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-repo=$(dirname "$here")
-export WINEPREFIX=${PLOT_WINEPREFIX:-${WINEPREFIX:-$repo/build/wineprefix}}
-export WINEARCH=win32
+. "$here/wine-arch.sh"
+plot_wine_arch "${1:-win32}"
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
@@ -16,10 +17,10 @@ flock 9
 if [ -f "$WINEPREFIX/.plot-ready" ]; then exit 0; fi
 
 rm -rf "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1
+"$PLOT_WINE" wineboot.exe -i >/dev/null 2>&1
 reg=$(mktemp --suffix=.reg)
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"Calibri"="Carlito"\r\n' >"$reg"
-wine regedit "$(winepath -w "$reg" 2>/dev/null || echo "$reg")" >/dev/null 2>&1
+"$PLOT_WINE" regedit.exe "$(winepath -w "$reg" 2>/dev/null || echo "$reg")" >/dev/null 2>&1
 rm -f "$reg"
 wineserver -w
 touch "$WINEPREFIX/.plot-ready"

@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
-# Runs a Win32 program under 32-bit Wine in the project's own prefix.
+# Runs a Windows program under Wine in the project's own prefix, with the
+# loader its machine type needs: 32-bit programs under wine, 64-bit ones under
+# wine64 (each architecture in a prefix of its own, see wine-arch.sh).
 #   wine-run.sh [--display] program.exe [args...]
 # With --display (or when the program is a test host) a private Xvfb server is
 # started for this one run and stopped afterwards, so runs never share a screen.
-# Environment: PLOT_WINEPREFIX (default: <repo>/build/wineprefix),
+# Environment: PLOT_WINEPREFIX, PLOT_WINEPREFIX64 (see wine-arch.sh),
 #              PLOT_USE_DISPLAY=1 to draw on the caller's $DISPLAY instead.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-repo=$(dirname "$here")
-export WINEPREFIX=${PLOT_WINEPREFIX:-$repo/build/wineprefix}
-export WINEARCH=win32
+. "$here/wine-arch.sh"
 export WINEDEBUG=${WINEDEBUG:--all}
 # No installer dialogs, and no debugger waiting for a person after a crash.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml=;winedbg.exe=d"}
 
 need_display=0
 if [ "${1:-}" = "--display" ]; then need_display=1; shift; fi
-case "$(basename "${1:?program}")" in *test*|*host*) need_display=1 ;; esac
+program=${1:?program}
+case "$(basename "$program")" in *test*|*host*) need_display=1 ;; esac
 
-"$here/wine-prefix.sh"
+arch=$(plot_pe_arch "$program")
+plot_wine_arch "$arch"
+"$here/wine-prefix.sh" "$arch"
 
 if [ "$need_display" = 1 ] && [ "${PLOT_USE_DISPLAY:-0}" != 1 ]; then
     fifo=$(mktemp -u)
@@ -31,10 +34,8 @@ if [ "$need_display" = 1 ] && [ "${PLOT_USE_DISPLAY:-0}" != 1 ]; then
     export DISPLAY=":$num"
 fi
 
-# Each run gets its own wineserver session only through the prefix; wait for it
-# to finish so that the next run starts clean.
 set +e
-wine "$@"
+"$PLOT_WINE" "$@"
 rc=$?
 set -e
 exit $rc

@@ -69,9 +69,7 @@ void Renderer3D::Deinit() {
     if (!initiated) {
         throw SpaceplotRuntimeException("Internal error: Cannot deinitiate, not initiated!");
     }
-    if (objects.context) {
-        objects.context->ClearState();
-    }
+    objects.context->ClearState();
     ReleaseAll();
     window = InvalidWindow();
     initiated = false;

@@ -8,6 +8,12 @@
 #ifndef SPACEPLOT_SPACEPLOT_H
 #define SPACEPLOT_SPACEPLOT_H
 
+/* The version of this header and of the Spaceplot.dll it comes with (the DLL's
+ * version resource carries the same numbers). */
+#define SPACEPLOT_VERSION_MAJOR 1
+#define SPACEPLOT_VERSION_MINOR 1
+#define SPACEPLOT_VERSION_PATCH 0
+
 #if defined(_WIN32)
 #define SPACEPLOT_CALL __stdcall
 #else

@@ -73,7 +73,7 @@ static void SPACEPLOT_CALL UpdateParametricSurfaceGraph3D(int index, double uMin
 static int DrivePlaneplot(void* window) {
     PlaneplotHandle drawer = 0;
     int initiated = 0, count = 0, ok = 1;
-    PlaneplotBool proportional = 0, toMouse = 0;
+    PlaneplotBool proportional = 0, toMouse = 0, adaptive = 0;
     ok &= Planeplot_Create(&drawer);
     ok &= Planeplot_SetUpdateGraphCallback(drawer, UpdateGraph);
     ok &= Planeplot_SetUpdateParametricGraphCallback(drawer, UpdateParametricGraph);
@@ -93,6 +93,8 @@ static int DrivePlaneplot(void* window) {
     ok &= Planeplot_SetProportionalZoom(drawer, !proportional);
     ok &= Planeplot_GetZoomToMouse(drawer, &toMouse);
     ok &= Planeplot_SetZoomToMouse(drawer, !toMouse);
+    ok &= Planeplot_GetAdaptiveSampling(drawer, &adaptive);
+    ok &= Planeplot_SetAdaptiveSampling(drawer, !adaptive);
     ok &= Planeplot_HandleMouseMove(drawer, 10, 10, 0);
     ok &= Planeplot_HandleMouseDown(drawer, 10, 10, 0, 0);
     ok &= Planeplot_HandleMouseMove(drawer, 20, 20, 0x08);

@@ -367,10 +367,6 @@ TEST_F(MeshTest, IndexWidthFollowsTheVertexCount) {
         host.yCount = host.vCount = row.b;
         ASSERT_EQ(row.add(handle), 1);
         const BaseGraph& g = graph(i);
-        if (row.expectedIndices == 0) {
-            EXPECT_FALSE(g.hasMesh);
-            continue;
-        }
         EXPECT_EQ(g.indexFormat, row.format);
         EXPECT_EQ(static_cast<std::uint32_t>(g.indexCount), row.expectedIndices);
         const std::uint32_t size = row.format == P::R32Uint ? 4 : 2;

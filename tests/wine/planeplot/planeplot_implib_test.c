@@ -29,12 +29,22 @@ int main(void) {
         printf("graph count before init fails, output untouched: FAILED (count %d)\n", count);
         ++failed;
     }
+    {
+        PlaneplotBool adaptive = 0;
+        if (Planeplot_SetAdaptiveSampling(handle, 1) == 1 && Planeplot_GetAdaptiveSampling(handle, &adaptive) == 1 &&
+            adaptive) {
+            printf("adaptive sampling set and read before init: ok\n");
+        } else {
+            printf("adaptive sampling set and read before init: FAILED\n");
+            ++failed;
+        }
+    }
     if (Planeplot_Destroy(handle) == 1) {
         printf("destroy: ok\n");
     } else {
         printf("destroy: FAILED\n");
         ++failed;
     }
-    printf("%d passed, %d failed\n", 4 - failed, failed);
+    printf("%d passed, %d failed\n", 5 - failed, failed);
     return failed ? 1 : 0;
 }
