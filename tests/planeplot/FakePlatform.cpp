@@ -55,6 +55,24 @@ HResult FakeState::Injected(const std::string& name, bool creation) {
 }
 
 Call& FakeState::Record(std::string name, int target, std::vector<double> args) {
+    if (target > 0 && static_cast<std::size_t>(target) <= objects.size() &&
+        objects[static_cast<std::size_t>(target - 1)].references <= 0) {
+        misuse.push_back(name + " on released object " + std::to_string(target));
+    }
+    if (name == "BeginDraw" && openFrames[target]++ != 0) {
+        misuse.push_back("BeginDraw while a frame is open on " + std::to_string(target));
+    } else if (name == "EndDraw") {
+        if (openFrames[target]-- != 1) {
+            misuse.push_back("EndDraw without its BeginDraw on " + std::to_string(target));
+        }
+        ++framesEnded;
+    }
+    if (log.size() >= logLimit) {
+        dropped = Call{};
+        dropped.name = std::move(name);
+        dropped.target = target;
+        return dropped;
+    }
     Call call;
     call.name = std::move(name);
     call.target = target;

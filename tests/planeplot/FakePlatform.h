@@ -83,6 +83,15 @@ public:
     std::string KindOf(int id) const { return Object(id).kind; }
     void ClearLog() { log.clear(); }
 
+    // Kept whatever the log holds: frames open per target, frames ended, and
+    // misuse seen (a call on a released object, a frame begun twice or ended
+    // unbegun), so that a long run can cap its log and still be checked.
+    std::map<int, int> openFrames;
+    int framesEnded = 0;
+    std::vector<std::string> misuse;
+    // Calls beyond this many in the log are counted above but not kept.
+    std::size_t logLimit = static_cast<std::size_t>(-1);
+
     // --- used by the fake objects
     HResult Injected(const std::string& name, bool creation);
     Call& Record(std::string name, int target, std::vector<double> args = {});
@@ -99,6 +108,7 @@ private:
     std::vector<Injection> injections;
     std::vector<ObjectInfo> objects;
     std::vector<std::unique_ptr<FakeNode>> nodes;
+    Call dropped;  // where a call beyond logLimit is recorded
 };
 
 // The base of every fake object: it lives as long as the state, so a release

@@ -1,0 +1,257 @@
+// The 3D fuzz harness: the input is a script of export calls on one drawer
+// over the recording fake, with the answers of the host's seven callbacks and
+// the fake's injected failures; after every call it checks what must always hold.
+
+#include "SpaceplotFuzz.h"
+
+#include <algorithm>
+#include <memory>
+#include <numbers>
+
+#include "FakePlatform3D.h"
+#include "FuzzInput.h"
+#include "spaceplot/Drawer3D.h"
+#include "spaceplot/spaceplot.h"
+
+namespace QelGraphDrawer::Fuzz {
+namespace {
+
+namespace P = Platform3D;
+
+constexpr int kUnwritten = 0x5EED;
+void* const kWindow = reinterpret_cast<void*>(std::uintptr_t{0x1234});
+
+struct Host {
+    Reader* input = nullptr;
+    SpaceplotHandle handle = nullptr;
+    bool plain = false;
+
+    void MaybeReenter() {
+        if (plain || input->Byte() % 8 != 0) {
+            return;
+        }
+        const int results[] = {Spaceplot_HandlePaint(handle), Spaceplot_AddGraph(handle),
+                               Spaceplot_UpdateGraphCaches(handle), Spaceplot_Deinit(handle),
+                               Spaceplot_Destroy(handle)};
+        for (int r : results) {
+            Check(r == 0, "a call back into the same drawer is refused");
+        }
+        // Only the plain read of the state is allowed from inside.
+        int initiated = kUnwritten;
+        Check(Spaceplot_GetInitiated(handle, &initiated) == 1 && initiated == 1,
+              "GetInitiated answers from inside a callback");
+    }
+    void Fill(double* values, std::uint64_t n) {
+        const std::uint64_t own = plain ? 0 : std::min<std::uint64_t>(n, 24);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            values[i] = i < own ? input->Double() : (own > 0 ? values[i % own] : 0.0);
+        }
+    }
+    int Count() { return plain ? 3 : input->Count(); }
+    double Value(double plainValue) { return plain ? plainValue : input->Double(); }
+    unsigned char Colour() { return plain ? 128 : input->Byte(); }
+};
+
+Host host;
+
+std::uint64_t Points(int a, int b) { return static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b); }
+
+void SPACEPLOT_CALL Ranges(double* xMin, double* xMax, double* yMin, double* yMax) {
+    host.MaybeReenter();
+    *xMin = host.Value(-1), *xMax = host.Value(1), *yMin = host.Value(-1), *yMax = host.Value(1);
+}
+void SPACEPLOT_CALL FunctionProperties(int, int* xCount, int* yCount, unsigned char* r, unsigned char* g,
+                                       unsigned char* b) {
+    host.MaybeReenter();
+    *xCount = host.Count(), *yCount = host.Count();
+    *r = host.Colour(), *g = host.Colour(), *b = host.Colour();
+}
+void SPACEPLOT_CALL UpdateFunction(int, double, double, double, double, double* values, int xCount, int yCount) {
+    Check(values != nullptr && xCount >= 0 && yCount >= 0, "the host is handed a valid buffer and counts");
+    host.MaybeReenter();
+    host.Fill(values, Points(xCount, yCount));
+}
+void SPACEPLOT_CALL CurveProperties(int, int* count, double* tMin, double* tMax, unsigned char* r, unsigned char* g,
+                                    unsigned char* b) {
+    host.MaybeReenter();
+    *count = host.Count(), *tMin = host.Value(0), *tMax = host.Value(1);
+    *r = host.Colour(), *g = host.Colour(), *b = host.Colour();
+}
+void SPACEPLOT_CALL UpdateCurve(int, double, double, double* points, int count) {
+    Check(points != nullptr && count >= 0, "the host is handed a valid buffer and count");
+    host.MaybeReenter();
+    host.Fill(points, 3 * static_cast<std::uint64_t>(count));
+}
+void SPACEPLOT_CALL SurfaceProperties(int, int* uCount, int* vCount, double* uMin, double* uMax, double* vMin,
+                                      double* vMax, unsigned char* r, unsigned char* g, unsigned char* b) {
+    host.MaybeReenter();
+    *uCount = host.Count(), *vCount = host.Count();
+    *uMin = host.Value(0), *uMax = host.Value(1), *vMin = host.Value(0), *vMax = host.Value(1);
+    *r = host.Colour(), *g = host.Colour(), *b = host.Colour();
+}
+void SPACEPLOT_CALL UpdateSurface(int, double, double, double, double, double* points, int uCount, int vCount) {
+    Check(points != nullptr && uCount >= 0 && vCount >= 0, "the host is handed a valid buffer and counts");
+    host.MaybeReenter();
+    host.Fill(points, 3 * Points(uCount, vCount));
+}
+
+void CheckCamera(const Space::Drawer3D& drawer) {
+    const Space::Camera3D* camera = drawer.Camera();
+    if (!drawer.IsInitiated() || !camera) {
+        return;
+    }
+    constexpr float kHalfPi = static_cast<float>(std::numbers::pi / 2.0);
+    constexpr float kTwoPi = static_cast<float>(2.0 * std::numbers::pi);
+    constexpr float kPi = static_cast<float>(std::numbers::pi);
+    Check(camera->Pitch() >= -kHalfPi && camera->Pitch() <= kHalfPi, "the camera's pitch stays within +-pi/2");
+    Check(camera->Yaw() >= 0.0f && camera->Yaw() <= kTwoPi, "the camera's yaw stays within 0 ... 2 pi");
+    Check(camera->FieldOfView() >= static_cast<float>(std::numbers::pi / 180.0) * 0.999f &&
+              camera->FieldOfView() <= kPi,
+          "the camera's field of view stays within 1 degree ... pi");
+    Check(std::isfinite(camera->Distance()) && camera->Distance() > 0.0f, "the camera's distance stays positive");
+}
+
+P::Rect ClientFrom(Reader& in) {
+    switch (in.Byte() % 4) {
+    case 0: return P::Rect{0, 0, 200, 150};
+    case 1: return P::Rect{0, 0, in.Int(), in.Int()};
+    case 2: return P::Rect{in.Int(), in.Int(), in.Int(), in.Int()};
+    default:
+        return P::Rect{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(),
+                       std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()};
+    }
+}
+
+void InjectFailure(Fake3D::State& fake, Reader& in) {
+    static const char* const kMethods[] = {"Present", "ResizeBuffers", "CreateBuffer", "GetBuffer",
+                                           "CreateRenderTargetView", "CreateTexture2D", "CreateDepthStencilView",
+                                           "D3D11CreateDeviceAndSwapChain"};
+    switch (in.Byte() % 3) {
+    case 0: fake.FailNthCall(1 + in.Byte() % 32); break;
+    case 1: fake.FailCall(kMethods[in.Byte() % 8], in.Byte() % 4); break;
+    default: fake.ClearFailures(); break;
+    }
+}
+
+void CheckNullHandle(Reader& in) {
+    int value = 0;
+    int r = 1;
+    switch (in.Byte() % 6) {
+    case 0: r = Spaceplot_Init(nullptr, kWindow); break;
+    case 1: r = Spaceplot_HandlePaint(nullptr); break;
+    case 2: r = Spaceplot_HandleMouseMove(nullptr, 1, 1, 0x20); break;
+    case 3: r = Spaceplot_GetInitiated(nullptr, &value); break;
+    case 4: r = Spaceplot_Destroy(nullptr); break;
+    default: r = Spaceplot_Create(nullptr); break;
+    }
+    Check(r == 0, "a null handle or output fails");
+}
+
+int Presents(const Fake3D::State& fake) {
+    return static_cast<int>(std::count_if(fake.calls.begin(), fake.calls.end(),
+                                          [](const Fake3D::Call& c) { return c.text.rfind("Present(", 0) == 0; }));
+}
+
+}  // namespace
+
+int FuzzSpaceplot(const std::uint8_t* data, std::size_t size) {
+    // Room for the largest mesh a draw takes (1,048,576 vertices of 32 bytes),
+    // not for a host's count of billions.
+    SetAllocationLimit(std::size_t{64} << 20);
+    Reader in(data, size);
+    SpaceplotHandle handle = nullptr;
+    Check(Spaceplot_Create(&handle) == 1 && handle != nullptr, "a drawer can be created");
+    const std::shared_ptr<Fake3D::State> fake = Fake3D::LatestState();
+    Check(fake != nullptr, "the drawer's fake platform is there");
+    fake->SetClientRect(kWindow, P::Rect{0, 0, 200, 150});
+    host = Host{&in, handle, false};
+    Space::Drawer3D& drawer = *static_cast<Space::Drawer3D*>(handle);
+
+    for (int step = 0; step < 256 && !in.Empty(); ++step) {
+        const std::uint8_t op = in.Byte() % 22;
+        int value = kUnwritten;
+        bool nullOutput = false;
+        int r = 0;
+        switch (op) {
+        case 0: r = Spaceplot_Init(handle, in.Byte() % 8 ? kWindow : nullptr); break;
+        case 1: r = Spaceplot_Deinit(handle); break;
+        case 2:
+            nullOutput = in.Byte() % 4 == 0;
+            r = Spaceplot_GetInitiated(handle, nullOutput ? nullptr : &value);
+            break;
+        case 3:
+            fake->SetClientRect(kWindow, ClientFrom(in));
+            r = Spaceplot_HandleResize(handle);
+            break;
+        case 4: r = Spaceplot_HandlePaint(handle); break;
+        case 5: {
+            const int x = in.Int(), y = in.Int();
+            r = Spaceplot_HandleMouseMove(handle, x, y, in.Int());
+            break;
+        }
+        case 6: {
+            const int x = in.Int(), y = in.Int();
+            r = Spaceplot_HandleMouseDown(handle, x, y, in.Byte() % 4 ? (in.Byte() % 2) * 2 : in.Int(), in.Int());
+            break;
+        }
+        case 7: {
+            const int x = in.Int(), y = in.Int();
+            r = Spaceplot_HandleMouseUp(handle, x, y, in.Int(), in.Int());
+            break;
+        }
+        case 8: {
+            const bool set = in.Byte() % 2;
+            switch (in.Byte() % 7) {
+            case 0: r = Spaceplot_SetGetGraphRangesCallback(handle, set ? Ranges : nullptr); break;
+            case 1: r = Spaceplot_SetGetFunctionGraphPropertiesCallback(handle, set ? FunctionProperties : nullptr); break;
+            case 2: r = Spaceplot_SetUpdateFunctionGraphCallback(handle, set ? UpdateFunction : nullptr); break;
+            case 3: r = Spaceplot_SetGetParametricGraph3DPropertiesCallback(handle, set ? CurveProperties : nullptr); break;
+            case 4: r = Spaceplot_SetUpdateParametricGraph3DCallback(handle, set ? UpdateCurve : nullptr); break;
+            case 5:
+                r = Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback(handle, set ? SurfaceProperties : nullptr);
+                break;
+            default: r = Spaceplot_SetUpdateParametricSurfaceGraph3DCallback(handle, set ? UpdateSurface : nullptr); break;
+            }
+            break;
+        }
+        case 9: r = Spaceplot_AddGraph(handle); break;
+        case 10: r = Spaceplot_AddParametricGraph(handle); break;
+        case 11: r = Spaceplot_AddParametricSurfaceGraph(handle); break;
+        case 12: r = Spaceplot_DeleteGraph(handle, in.Int()); break;
+        case 13: r = Spaceplot_UpdateGraphCache(handle, in.Int()); break;
+        case 14: r = Spaceplot_UpdateGraphCaches(handle); break;
+        case 15: InjectFailure(*fake, in); continue;
+        case 16: CheckNullHandle(in); continue;
+        default: {
+            const int x = in.Int(), y = in.Int();
+            r = Spaceplot_HandleMouseMove(handle, x, y, in.Byte() % 2 ? 0x20 : 0x08);
+            break;
+        }
+        }
+        Check(r == 0 || r == 1, "every result is 0 or 1");
+        if (nullOutput) {
+            Check(r == 0, "a null handle or output fails");
+        }
+        Check(r == 1 || value == kUnwritten, "an output is written only on success");
+        Check(fake->errors.empty(), fake->errors.empty() ? "" : fake->errors.front().c_str());
+        CheckCamera(drawer);
+        fake->calls.clear();
+    }
+
+    host.plain = true;
+    fake->ClearFailures();
+    fake->SetClientRect(kWindow, P::Rect{0, 0, 200, 150});
+    if (drawer.IsInitiated()) {
+        Check(Spaceplot_Deinit(handle) == 1, "afterwards the drawer can be de-initialised");
+    }
+    Check(Spaceplot_Init(handle, kWindow) == 1, "afterwards the drawer can be initialised");
+    fake->calls.clear();
+    Check(Spaceplot_HandlePaint(handle) == 1 && Presents(*fake) == 1, "afterwards the drawer can draw");
+    CheckCamera(drawer);
+    Check(Spaceplot_Destroy(handle) == 1, "the drawer can be destroyed");
+    Check(fake->Leaks().empty(), "after Destroy no platform object is alive");
+    Check(fake->errors.empty(), "the fake saw no misuse (over-release and the like)");
+    return 0;
+}
+
+}  // namespace QelGraphDrawer::Fuzz

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QelGraphDrawer::Fuzz {
+
+// One run of the 3D harness on one input; aborts naming a broken invariant.
+int FuzzSpaceplot(const std::uint8_t* data, std::size_t size);
+
+}  // namespace QelGraphDrawer::Fuzz
