@@ -105,6 +105,41 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_UpdateGraphCaches(PlaneplotHandle han
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetAdaptiveSampling(PlaneplotHandle handle, int value);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetAdaptiveSampling(PlaneplotHandle handle, PlaneplotBool* value);
 
+/* View control. GetView writes the world rectangle the window shows (its x
+ * bounds are the ones the update callback is given); all four outputs must be
+ * valid. SetView shows the rectangle xMin ... xMax by yMin ... yMax: each axis
+ * gets the scale of its client size, or, with proportional zoom on, both get
+ * the larger of the two, so that the whole rectangle is visible, centred.
+ * The view is then held as after a zoom step: no scale below the minimum
+ * (about 1e-6 world units a pixel), nothing beyond the world's limits of
+ * +-1,000,000 (a rectangle partly outside is cut at a limit, one wholly
+ * outside moved inside). A bound that is not finite, or a min not below its
+ * max, returns 0 and changes nothing. ResetView gives the view Planeplot_Init
+ * gives, for the client size as of Init or the last HandleResize. SetView and
+ * ResetView refresh the function graphs and draw one frame. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetView(PlaneplotHandle handle, double* xMin, double* xMax, double* yMin,
+                                                   double* yMax);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetView(PlaneplotHandle handle, double xMin, double xMax, double yMin,
+                                                   double yMax);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_ResetView(PlaneplotHandle handle);
+
+/* Wheel contract (Planeplot_HandleMouseWheel): delta as WM_MOUSEWHEEL gives
+ * it, x and y in client coordinates (the message carries screen coordinates:
+ * the host converts them, with ScreenToClient). Deltas add up across calls;
+ * every whole notch of the sum zooms both axes about the point (x, y), in for
+ * a positive sum, by the steps of a zoom drag of ten pixels, whatever the
+ * zoom-to-mouse option says; the rest (of the sum's sign) carries over to the
+ * next call, and Init starts it at 0. A call that completes a notch refreshes
+ * the function graphs and draws one frame; one that does not draws nothing. */
+#define PLANEPLOT_WHEEL_NOTCH 120           /* one notch of a wheel (WHEEL_DELTA) */
+#define PLANEPLOT_WHEEL_NOTCH_ZOOM_STEPS 10 /* a notch: ten steps of PLANEPLOT_ZOOM_STEP */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleMouseWheel(PlaneplotHandle handle, int x, int y, int delta);
+
+/* Takes no handle: writes the library's version, the numbers of the
+ * PLANEPLOT_VERSION_* macros it was built with; a null output returns 0 and
+ * writes nothing. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetVersion(int* major, int* minor, int* patch);
+
 #ifdef __cplusplus
 }
 #endif
