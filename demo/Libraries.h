@@ -16,7 +16,7 @@
     X(SetGetGraphPropertiesCallback) X(SetGetParametricGraphSizeCallback) X(GetProportionalZoom)              \
     X(SetProportionalZoom) X(GetZoomToMouse) X(SetZoomToMouse) X(AddGraph) X(AddParametricGraph)              \
     X(InsertGraph) X(InsertParametricGraph) X(DeleteGraph) X(GraphCount) X(UpdateGraphCache)                  \
-    X(UpdateGraphCaches) X(SetAdaptiveSampling) X(GetAdaptiveSampling)
+    X(UpdateGraphCaches) X(SetAdaptiveSampling) X(GetAdaptiveSampling) X(HandleMouseWheel) X(ResetView)
 
 #define DEMO_SPACEPLOT_EXPORTS(X)                                                                             \
     X(Create) X(Destroy) X(Init) X(Deinit) X(GetInitiated) X(HandleResize) X(HandlePaint) X(HandleMouseMove)  \

@@ -133,6 +133,12 @@ void Pane::PaintPlaceholder(HDC dc) {
     DrawTextA(dc, text.c_str(), -1, &rc, DT_CENTER | DT_WORDBREAK);
 }
 
+void Pane::Wheel(POINT screen, int delta) {
+    // WM_MOUSEWHEEL carries screen coordinates; the libraries take client ones.
+    ScreenToClient(hwnd_, &screen);
+    MouseWheel(screen.x, screen.y, delta);
+}
+
 LRESULT Pane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     switch (message) {
@@ -179,6 +185,9 @@ LRESULT Pane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KEYDOWN:
         case WM_CHAR:
+        // The wheel goes to the window with the focus: the main window hands
+        // it to the pane under the pointer.
+        case WM_MOUSEWHEEL:
             return SendMessageW(GetWindow(hwnd_, GW_OWNER), message, wParam, lParam);
         default: return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
@@ -307,6 +316,14 @@ void PlanePane::ToggleAdaptiveSampling() {
     PlaneplotBool value = 0;
     if (Available() && Expect(api().GetAdaptiveSampling(handle_, &value), "GetAdaptiveSampling"))
         Expect(api().SetAdaptiveSampling(handle_, !value), "SetAdaptiveSampling");
+}
+
+void PlanePane::ResetView() {
+    if (Usable()) Expect(api().ResetView(handle_), "ResetView");
+}
+
+void PlanePane::MouseWheel(int x, int y, int delta) {
+    if (Usable()) Expect(api().HandleMouseWheel(handle_, x, y, delta), "HandleMouseWheel");
 }
 
 std::string PlanePane::Status() const {

@@ -50,6 +50,10 @@ public:
     virtual void SetScene(Scene scene) = 0;
     virtual int HostGraphCount() const = 0;
     virtual std::string Status() const = 0;
+    // The view a fresh Init gives (Home); nothing by default.
+    virtual void ResetView() {}
+    // A wheel message's delta at a point in screen coordinates, as the message carries it.
+    void Wheel(POINT screen, int delta);
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -59,6 +63,8 @@ protected:
     virtual void MouseDown(int x, int y, int button) = 0;
     virtual void MouseMove(int x, int y, int flags) = 0;
     virtual void MouseUp(int x, int y, int button) = 0;
+    // The wheel in client coordinates; a pane without a zoom ignores it.
+    virtual void MouseWheel(int, int, int) {}
     virtual std::string Problem() const = 0;
 
     bool ClientEmpty() const;
@@ -140,6 +146,7 @@ public:
     void ToggleProportionalZoom();
     void ToggleZoomToMouse();
     void ToggleAdaptiveSampling();
+    void ResetView() override;
     // Library's graph count, or -1 when it cannot be read.
     int LibraryGraphCount() const;
     // The x range and sample count of the latest function refresh: what the
@@ -160,6 +167,7 @@ public:
 private:
     bool AddToDrawer(int id);
     bool EmptyResizeMayFail(int, int) const override { return false; }
+    void MouseWheel(int x, int y, int delta) override;
     Sampling lastSampling_;
 };
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <psapi.h>
+#include <windowsx.h>
 
 #include <cmath>
 #include <cstdio>
@@ -32,8 +33,8 @@ const char kUsage[] =
 const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
     "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   "
-    "H: light / heavy scene   Esc: quit.   "
-    "Left drag pans (2D) or rotates (3D); right drag zooms.";
+    "H: light / heavy scene   Home: reset the view   Esc: quit.   "
+    "Left drag pans (2D) or rotates (3D); right drag zooms; the wheel zooms the 2D pane about the pointer.";
 
 struct Options {
     bool full = false;
@@ -173,6 +174,7 @@ void App::OnKey(WPARAM key) {
         case 'P': plane_.ToggleProportionalZoom(); break;
         case 'M': plane_.ToggleZoomToMouse(); break;
         case 'R': plane_.ToggleAdaptiveSampling(); break;
+        case VK_HOME: active_->ResetView(); break;
         case 'H':
             scene_ = scene_ == Scene::Light ? Scene::Full : Scene::Light;
             SizeForScene();
@@ -209,6 +211,15 @@ LRESULT App::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
         case WM_MOVE: Layout(); return 0;
         case WM_KEYDOWN: OnKey(wParam); return 0;
+        case WM_MOUSEWHEEL: {
+            const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            const HWND under = WindowFromPoint(screen);
+            Pane* pane = under == plane_.Window() ? static_cast<Pane*>(&plane_)
+                         : under == space_.Window() ? static_cast<Pane*>(&space_)
+                                                    : nullptr;
+            if (pane) pane->Wheel(screen, GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
+        }
         case WM_APP: active_ = reinterpret_cast<Pane*>(lParam); InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -294,6 +305,30 @@ int App::RunScreenshots(const Options& options) {
         Check(ratio > expected * 0.999 && ratio < expected * 1.001 && std::fabs(centreShift) < 1,
               "a zoom 60 pixels up narrows the x range to 1.01^-60 about the centre (ratio " +
                   std::to_string(ratio) + ", centre moved " + std::to_string(centreShift) + " pixels)");
+        // A wheel notch as the system sends it: to the window with the focus,
+        // at the pointer's screen position, here with the window away from the
+        // screen's corner so that screen and client coordinates differ. Ten
+        // steps in about the pointer.
+        SetWindowPos(hwnd_, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Pump();
+        const PlanePane::Sampling unwheeled = plane_.LastSampling();
+        POINT at{static_cast<LONG>(unwheeled.count - 1) / 4, 40};
+        ClientToScreen(plane_.Window(), &at);
+        SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+        Pump();
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Pump();
+        const PlanePane::Sampling wheeled = plane_.LastSampling();
+        const double wheelRatio = (wheeled.xMax - wheeled.xMin) / (unwheeled.xMax - unwheeled.xMin);
+        const double anchorShift =
+            ((wheeled.xMin * 3 + wheeled.xMax) - (unwheeled.xMin * 3 + unwheeled.xMax)) / 4 / pixel;
+        Check(std::fabs(wheelRatio / std::pow(1.0 / PLANEPLOT_ZOOM_STEP, 10) - 1) < 1e-9 &&
+                  std::fabs(anchorShift) < 1e-6,
+              "a wheel notch narrows the x range to 1.01^-10 about the pointer (ratio " + std::to_string(wheelRatio) +
+                  ", the pointer's x moved " + std::to_string(anchorShift) + " pixels)");
+        Key(VK_HOME);
+        const PlanePane::Sampling home = plane_.LastSampling();
+        Check(home.xMin == start.xMin && home.xMax == start.xMax, "Home gives the first view back");
         Drag(space_, false, 0.5, 0.5, 60, 30, 6);  // turns the scene and looks down on it
         Save(space_.Window(), dir, "spaceplot-rotate.png");
         Drag(space_, true, 0.5, 0.5, 0, -60, 6);  // upwards narrows the field of view

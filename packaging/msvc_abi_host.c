@@ -8,6 +8,11 @@
 
 int __stdcall start(void);
 
+/* The MSVC compilers reference this symbol from every object that uses
+ * floating point (the double arguments of Planeplot_SetView), and the C
+ * runtime defines it; without a runtime the host defines it itself. */
+int _fltused = 0;
+
 int __stdcall start(void) {
     void* const none = 0;
     int step = 0, out = 0;
