@@ -248,10 +248,10 @@ void Drawer2D::HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t del
     if (notches == 0) {
         return;
     }
-    // Forward zooms in: as many steps as a drag to the right of ten pixels a
-    // notch, on both axes (independent zoom takes the steps of each axis from
-    // its own motion, proportional zoom from their sum). At most 17895698
-    // notches: the step counts fit 32 bits.
+    // A notch forward is what a zoom drag of ten pixels to the right does,
+    // and, since the wheel zooms both axes, also ten up for independent zoom
+    // (which takes each axis's steps from its own motion; proportional zoom
+    // adds the two). At most 17895698 notches: the step counts fit 32 bits.
     const std::int64_t steps = -notches * PLANEPLOT_WHEEL_NOTCH_ZOOM_STEPS;
     viewWindow->Zoom(steps, proportionalZoom ? 0 : steps, proportionalZoom, static_cast<double>(x),
                      static_cast<double>(y));
