@@ -10,7 +10,7 @@ pkgs=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev
       wine wine32:i386 wine64 xvfb xauth
       libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1-mesa-dri:amd64 libglx-mesa0:amd64
       fonts-crosextra-carlito fonts-wine imagemagick
-      clang lld)
+      clang lld libclang-rt-14-dev)
 sudo=""
 if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
 

@@ -65,11 +65,12 @@ public:
     int Count() {
         static constexpr int kValues[] = {0, -1, 1, 2, 3, 4, 65535, 65536, 65537, 1024, 1025, 1048576, 1048577,
                                           std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -65536};
+        // Mostly small: a mesh of a million points costs a run a second.
         const std::uint8_t b = Byte();
-        if (b < 96) {
+        if (b < 192) {
             return b % 12;
         }
-        if (b < 240) {
+        if (b < 248) {
             return kValues[b % (sizeof(kValues) / sizeof(kValues[0]))];
         }
         return static_cast<int>(Raw32());

@@ -150,17 +150,22 @@ void CheckNullHandle(Reader& in) {
 }  // namespace
 
 int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
-    SetAllocationLimit(std::size_t{4} << 20);
+    // The fake's own records are made room for first: the limit is for the
+    // drawer's allocations. A run ends its script at a budget of objects.
+    constexpr int kObjectBudget = 800000;
+    SetAllocationLimit(static_cast<std::size_t>(-1));
     Reader in(data, size);
     FakeState fake;
     fake.logLimit = 1024;
+    fake.ReserveObjects(kObjectBudget + 400000);
+    SetAllocationLimit(std::size_t{4} << 20);
     PlaneplotHandle handle = nullptr;
     Check(Planeplot_Create(&handle) == 1 && handle != nullptr, "a drawer can be created");
     host = Host{&in, handle, static_cast<Plane::Drawer2D*>(handle), false};
     Plane::Drawer2D& drawer = *host.drawer;
     fake.SetClient(kWindow, P::Rect{0, 0, 200, 150});
 
-    for (int step = 0; step < 256 && !in.Empty(); ++step) {
+    for (int step = 0; step < 256 && !in.Empty() && fake.ObjectCount() < kObjectBudget; ++step) {
         const std::uint8_t op = in.Byte() % 26;
         const int index = op >= 15 ? in.Int() : 0;
         PlaneplotBool flag = false;

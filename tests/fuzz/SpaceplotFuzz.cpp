@@ -167,7 +167,13 @@ int FuzzSpaceplot(const std::uint8_t* data, std::size_t size) {
     host = Host{&in, handle, false};
     Space::Drawer3D& drawer = *static_cast<Space::Drawer3D*>(handle);
 
-    for (int step = 0; step < 256 && !in.Empty(); ++step) {
+    // The fake keeps every buffer's bytes; a run ends its script at a budget.
+    auto bufferBytes = [&fake] {
+        std::uint64_t bytes = 0;
+        for (const Fake3D::FakeBuffer* b : fake->buffers) bytes += b->initialData.size();
+        return bytes;
+    };
+    for (int step = 0; step < 256 && !in.Empty() && bufferBytes() < (std::uint64_t{256} << 20); ++step) {
         const std::uint8_t op = in.Byte() % 22;
         int value = kUnwritten;
         bool nullOutput = false;

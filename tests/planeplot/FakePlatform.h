@@ -75,6 +75,12 @@ public:
     std::vector<int> Created(const std::string& creationName) const;
     const ObjectInfo& Object(int id) const { return objects.at(static_cast<std::size_t>(id - 1)); }
     int ObjectCount() const { return static_cast<int>(objects.size()); }
+    // Room for this many objects made at once, so that a long run's records
+    // are not reallocated while the code under test runs.
+    void ReserveObjects(std::size_t count) {
+        objects.reserve(count);
+        nodes.reserve(count);
+    }
     // Objects still holding a reference, and objects released more often than referenced.
     std::vector<int> Live() const;
     std::vector<int> OverReleased() const;

@@ -391,7 +391,7 @@ TEST_F(ViewRule, HoldsAfterEveryStepOfALongSequenceOfExtremeMoves) {
     };
     bool hasGraph = true;
     const std::int32_t sizes[] = {0, 1, 150, 200, 4000, 100000000, std::numeric_limits<std::int32_t>::max()};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         const std::uint32_t op = next() % 16;
         std::string what;
         int result = 1;

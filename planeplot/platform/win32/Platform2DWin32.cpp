@@ -228,6 +228,11 @@ public:
         if (!target) {
             return E_POINTER;
         }
+        // A handle that is no window gets no render target, whatever the
+        // platform's own check; Spaceplot's swap chain is refused the same way.
+        if (!::IsWindow(static_cast<HWND>(hwndProperties.hwnd))) {
+            return E_INVALIDARG;
+        }
         D2D1_RENDER_TARGET_PROPERTIES rt{};
         rt.type = static_cast<D2D1_RENDER_TARGET_TYPE>(properties.type);
         rt.pixelFormat.format = static_cast<DXGI_FORMAT>(properties.pixelFormat);

@@ -377,6 +377,11 @@ public:
         if (adapter || software) {
             return E_INVALIDARG;
         }
+        // A handle that is no window (one destroyed, say) gets no swap chain,
+        // as Direct2D gives it no render target: Wine's DXGI would accept it.
+        if (swapChainDesc && !::IsWindow(static_cast<HWND>(swapChainDesc->outputWindow))) {
+            return E_INVALIDARG;
+        }
         std::vector<D3D_FEATURE_LEVEL> levels;
         for (std::uint32_t i = 0; featureLevels && i < featureLevelCount; ++i) {
             levels.push_back(static_cast<D3D_FEATURE_LEVEL>(featureLevels[i]));
