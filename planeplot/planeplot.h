@@ -1,8 +1,8 @@
 /* Planeplot: a 2D graph drawer for Win32 hosts.
  *
  * Every export returns 1 on success and 0 on failure. Every export but
- * Planeplot_Create takes the handle written by Planeplot_Create; a null handle
- * returns 0. A "bool" argument is an int whose low byte is read (non-zero is
+ * Planeplot_Create and Planeplot_GetVersion takes the handle written by
+ * Planeplot_Create; a null handle returns 0. A "bool" argument is an int whose low byte is read (non-zero is
  * true); a bool output is one byte, written 0 or 1, and only on success.
  * Buffers handed to a callback belong to the library and are valid only during
  * that call. */
