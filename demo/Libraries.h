@@ -16,7 +16,8 @@
     X(SetGetGraphPropertiesCallback) X(SetGetParametricGraphSizeCallback) X(GetProportionalZoom)              \
     X(SetProportionalZoom) X(GetZoomToMouse) X(SetZoomToMouse) X(AddGraph) X(AddParametricGraph)              \
     X(InsertGraph) X(InsertParametricGraph) X(DeleteGraph) X(GraphCount) X(UpdateGraphCache)                  \
-    X(UpdateGraphCaches) X(SetAdaptiveSampling) X(GetAdaptiveSampling) X(HandleMouseWheel) X(ResetView)
+    X(UpdateGraphCaches) X(SetAdaptiveSampling) X(GetAdaptiveSampling) X(RenderToBitmap) X(SetFastLines)   \
+    X(GetFastLines) X(HandleMouseWheel) X(ResetView)
 
 #define DEMO_SPACEPLOT_EXPORTS(X)                                                                             \
     X(Create) X(Destroy) X(Init) X(Deinit) X(GetInitiated) X(HandleResize) X(HandlePaint) X(HandleMouseMove)  \
@@ -24,7 +25,9 @@
     X(DeleteGraph) X(UpdateGraphCache) X(UpdateGraphCaches) X(SetGetGraphRangesCallback)                      \
     X(SetGetFunctionGraphPropertiesCallback) X(SetUpdateFunctionGraphCallback)                                \
     X(SetGetParametricGraph3DPropertiesCallback) X(SetUpdateParametricGraph3DCallback)                        \
-    X(SetGetParametricSurfaceGraph3DPropertiesCallback) X(SetUpdateParametricSurfaceGraph3DCallback)
+    X(SetGetParametricSurfaceGraph3DPropertiesCallback) X(SetUpdateParametricSurfaceGraph3DCallback)          \
+    X(GetCamera) X(SetCamera) X(ResetCamera) X(HandleMouseWheel) X(RenderToBitmap) X(SetMultisampling)        \
+    X(GetMultisampling)
 
 namespace demo {
 

@@ -2,10 +2,13 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
 #include "Graphs.h"
+#include "Screen.h"
 
 namespace demo {
 
@@ -100,6 +103,11 @@ void Pane::ToggleInit() {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+void Pane::Wheel(POINT screen, int delta) {
+    ScreenToClient(hwnd_, &screen);
+    MouseWheel(screen.x, screen.y, delta);
+}
+
 void Pane::DeleteAll() {
     while (HostGraphCount() > 0) DeleteLast();
 }
@@ -131,12 +139,6 @@ void Pane::PaintPlaceholder(HDC dc) {
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     rc.top = rc.bottom / 2 - 8;
     DrawTextA(dc, text.c_str(), -1, &rc, DT_CENTER | DT_WORDBREAK);
-}
-
-void Pane::Wheel(POINT screen, int delta) {
-    // WM_MOUSEWHEEL carries screen coordinates; the libraries take client ones.
-    ScreenToClient(hwnd_, &screen);
-    MouseWheel(screen.x, screen.y, delta);
 }
 
 LRESULT Pane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,9 +187,7 @@ LRESULT Pane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KEYDOWN:
         case WM_CHAR:
-        // The wheel goes to the window with the focus: the main window hands
-        // it to the pane under the pointer.
-        case WM_MOUSEWHEEL:
+        case WM_MOUSEWHEEL:  // the owner gives it to the pane under the pointer
             return SendMessageW(GetWindow(hwnd_, GW_OWNER), message, wParam, lParam);
         default: return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
@@ -224,6 +224,52 @@ bool DrawerPane<Api>::Resize() {
     else
         Recover();
     return false;
+}
+
+template <class Api>
+void DrawerPane<Api>::MouseWheel(int x, int y, int delta) {
+    if constexpr (requires(const Api& a) { a.HandleMouseWheel; }) {
+        if (Usable()) Expect(api().HandleMouseWheel(handle_, x, y, delta), "HandleMouseWheel");
+    }
+}
+
+template <class Api>
+bool DrawerPane<Api>::TakePicture(Picture& picture) {
+    if constexpr (requires(const Api& a) { a.RenderToBitmap; }) {
+        RECT rc{};
+        GetClientRect(hwnd_, &rc);
+        const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+        if (!Usable() || width <= 0 || height <= 0) return false;
+        std::vector<std::uint8_t> bgra(std::size_t(width) * std::size_t(height) * 4);
+        if (!Expect(api().RenderToBitmap(handle_, bgra.data(), width, height, width * 4), "RenderToBitmap"))
+            return false;
+        picture.width = width;
+        picture.height = height;
+        picture.rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+        for (std::size_t p = 0, n = std::size_t(width) * std::size_t(height); p < n; ++p) {
+            picture.rgb[3 * p] = bgra[4 * p + 2];
+            picture.rgb[3 * p + 1] = bgra[4 * p + 1];
+            picture.rgb[3 * p + 2] = bgra[4 * p];
+        }
+        return true;
+    } else {
+        static_cast<void>(picture);
+        return false;
+    }
+}
+
+template <class Api>
+int DrawerPane<Api>::NextGraph(int catalogueSize) {
+    // A graph deleted from the end comes back first; one already shown is
+    // never added twice while the catalogue has others.
+    for (int step = 0; step < catalogueSize; ++step) {
+        const int id = (nextGraph_ + step) % catalogueSize;
+        if (std::find(graphs_.begin(), graphs_.end(), id) == graphs_.end()) {
+            nextGraph_ = id + 1;
+            return id;
+        }
+    }
+    return nextGraph_++ % catalogueSize;
 }
 
 template <class Api>
@@ -283,7 +329,7 @@ void PlanePane::Init() {
 }
 
 void PlanePane::AddNext() {
-    const int id = nextGraph_++ % static_cast<int>(PlaneCatalogue().size());
+    const int id = NextGraph(static_cast<int>(PlaneCatalogue().size()));
     graphs_.push_back(id);
     if (Usable() && !AddToDrawer(id) && LibraryGraphCount() < HostGraphCount()) graphs_.pop_back();
 }
@@ -318,12 +364,14 @@ void PlanePane::ToggleAdaptiveSampling() {
         Expect(api().SetAdaptiveSampling(handle_, !value), "SetAdaptiveSampling");
 }
 
-void PlanePane::ResetView() {
-    if (Usable()) Expect(api().ResetView(handle_), "ResetView");
+void PlanePane::ToggleFastLines() {
+    PlaneplotBool value = 0;
+    if (Available() && Expect(api().GetFastLines(handle_, &value), "GetFastLines"))
+        Expect(api().SetFastLines(handle_, !value), "SetFastLines");
 }
 
-void PlanePane::MouseWheel(int x, int y, int delta) {
-    if (Usable()) Expect(api().HandleMouseWheel(handle_, x, y, delta), "HandleMouseWheel");
+bool PlanePane::ResetView() {
+    return Usable() && Expect(api().ResetView(handle_), "ResetView");
 }
 
 std::string PlanePane::Status() const {
@@ -337,6 +385,8 @@ std::string PlanePane::Status() const {
              (toMouse ? "on" : "off");
     PlaneplotBool adaptive = 0;
     if (api().GetAdaptiveSampling(handle_, &adaptive)) s += std::string(", adaptive ") + (adaptive ? "on" : "off");
+    PlaneplotBool fast = 0;
+    if (api().GetFastLines(handle_, &fast)) s += std::string(", fast lines ") + (fast ? "on" : "off");
     return s;
 }
 
@@ -424,7 +474,7 @@ void SpacePane::Init() {
 }
 
 void SpacePane::AddNext() {
-    const int id = nextGraph_++ % static_cast<int>(SpaceCatalogue().size());
+    const int id = NextGraph(static_cast<int>(SpaceCatalogue().size()));
     graphs_.push_back(id);
     if (Usable()) AddToDrawer(id);
 }
@@ -439,8 +489,45 @@ void SpacePane::SetScene(Scene scene) {
 
 std::string SpacePane::Status() const {
     if (!Available()) return "3D unavailable: " + Problem();
-    return "3D: " + std::to_string(graphs_.size()) + " graphs" +
-           (!Initiated() ? ", de-initialised" : needsRecovery_ ? ", waiting for a size to draw at" : "");
+    std::string s = "3D: " + std::to_string(graphs_.size()) + " graphs";
+    int samples = 0;
+    if (api().GetMultisampling(handle_, &samples))
+        s += samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : ", multisampling off";
+    if (!Initiated()) return s + ", de-initialised";
+    if (needsRecovery_) return s + ", waiting for a size to draw at";
+    float pitch = 0, yaw = 0, fieldOfView = 0;
+    if (api().GetCamera(handle_, &pitch, &yaw, &fieldOfView)) {
+        char camera[64];
+        std::snprintf(camera, sizeof camera, ", field of view %.1f deg", fieldOfView * 180 / 3.14159265);
+        s += camera;
+    }
+    return s;
+}
+
+bool SpacePane::ResetView() {
+    if (!Usable()) return false;
+    if (!Expect(api().ResetCamera(handle_), "ResetCamera")) return false;
+    // The demo's opening view, as Init shows it.
+    TurnCamera();
+    return true;
+}
+
+float SpacePane::FieldOfView() const {
+    float pitch = 0, yaw = 0, fieldOfView = 0;
+    return Available() && api().GetCamera(handle_, &pitch, &yaw, &fieldOfView) ? fieldOfView : 0.0f;
+}
+
+int SpacePane::Multisampling() const {
+    int samples = 0;
+    return Available() && api().GetMultisampling(handle_, &samples) ? samples : 0;
+}
+
+void SpacePane::ToggleMultisampling() {
+    int samples = 1;
+    if (!Usable() || !Expect(api().GetMultisampling(handle_, &samples), "GetMultisampling")) return;
+    // A device without four samples refuses them: the pane stays as it was.
+    if (api().SetMultisampling(handle_, samples > 1 ? 1 : 4) != 1)
+        Results().Note("Spaceplot_SetMultisampling(4) was refused: this device has no 4x multisampling");
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Libraries.h"
+#include "Screen.h"
 
 namespace demo {
 
@@ -50,10 +51,14 @@ public:
     virtual void SetScene(Scene scene) = 0;
     virtual int HostGraphCount() const = 0;
     virtual std::string Status() const = 0;
-    // The view a fresh Init gives (Home); nothing by default.
-    virtual void ResetView() {}
-    // A wheel message's delta at a point in screen coordinates, as the message carries it.
+    // The wheel at a point in screen coordinates; a pane whose library has
+    // no wheel export ignores it.
     void Wheel(POINT screen, int delta);
+    // The view or camera Init gives; false when the library cannot do that.
+    virtual bool ResetView() { return false; }
+    // The pane's frame drawn into memory; false when the library cannot
+    // draw into memory or the drawing failed.
+    virtual bool TakePicture(Picture&) { return false; }
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -63,7 +68,6 @@ protected:
     virtual void MouseDown(int x, int y, int button) = 0;
     virtual void MouseMove(int x, int y, int flags) = 0;
     virtual void MouseUp(int x, int y, int button) = 0;
-    // The wheel in client coordinates; a pane without a zoom ignores it.
     virtual void MouseWheel(int, int, int) {}
     virtual std::string Problem() const = 0;
 
@@ -123,6 +127,13 @@ protected:
         if (Usable()) Expect(api().HandleMouseUp(handle_, x, y, button, 0), "HandleMouseUp");
     }
     std::string Problem() const override;
+    // Both work as soon as the library's export list (Libraries.h) holds
+    // HandleMouseWheel or RenderToBitmap.
+    void MouseWheel(int x, int y, int delta) override;
+    bool TakePicture(Picture& picture) override;
+    // The catalogue's next graph that is not shown yet, from the cursor on
+    // (the cursor's own when every one is shown).
+    int NextGraph(int catalogueSize);
     // Whether a failed resize to this empty client area is the library's
     // documented choice rather than a fault.
     virtual bool EmptyResizeMayFail(int width, int height) const = 0;
@@ -146,7 +157,8 @@ public:
     void ToggleProportionalZoom();
     void ToggleZoomToMouse();
     void ToggleAdaptiveSampling();
-    void ResetView() override;
+    void ToggleFastLines();
+    bool ResetView() override;
     // Library's graph count, or -1 when it cannot be read.
     int LibraryGraphCount() const;
     // The x range and sample count of the latest function refresh: what the
@@ -167,8 +179,8 @@ public:
 private:
     bool AddToDrawer(int id);
     bool EmptyResizeMayFail(int, int) const override { return false; }
-    void MouseWheel(int x, int y, int delta) override;
     Sampling lastSampling_;
+    std::string saved_;  // where the last picture went, for the status strip
 };
 
 class SpacePane final : public DrawerPane<SpaceplotApi> {
@@ -179,6 +191,11 @@ public:
     void AddNext() override;
     void SetScene(Scene scene) override;
     std::string Status() const override;
+    bool ResetView() override;
+    void ToggleMultisampling();
+    // What the library reports (0 when it cannot be read).
+    float FieldOfView() const;
+    int Multisampling() const;
 
     static void SPACEPLOT_CALL OnGetGraphRanges(double* xMin, double* xMax, double* yMin, double* yMax);
     static void SPACEPLOT_CALL OnGetFunctionGraphProperties(int index, int* xCount, int* yCount, unsigned char* red,

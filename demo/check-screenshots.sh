@@ -25,7 +25,8 @@ count() { convert "$out/$1" -fuzz 10% -fill black +opaque "$2" -fill white -opaq
 differ() { [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1)" -gt 1000 ] 2>/dev/null; }
 atleast() { [ "${1:-0}" -ge "$2" ] 2>/dev/null; }
 
-names="demo planeplot spaceplot planeplot-pan planeplot-zoom spaceplot-rotate spaceplot-zoom"
+names="demo planeplot spaceplot planeplot-pan planeplot-zoom spaceplot-rotate spaceplot-zoom spaceplot-wheel
+       spaceplot-4x spaceplot-picture"
 for name in $names; do
   check "$name.png decodes without a warning" identify -regard-warnings "$out/$name.png" >/dev/null
 done
@@ -41,6 +42,10 @@ check "the pan moved the 2D picture" differ planeplot.png planeplot-pan.png
 check "the zoom changed the 2D picture" differ planeplot-pan.png planeplot-zoom.png
 check "the rotation turned the 3D picture" differ spaceplot.png spaceplot-rotate.png
 check "the zoom changed the 3D picture" differ spaceplot-rotate.png spaceplot-zoom.png
+check "the wheel changed the 3D picture" differ spaceplot-zoom.png spaceplot-wheel.png
+# S saves what the pane shows: the picture drawn into memory against the screen's.
+check "the saved 3D picture is the screen's" \
+  [ "$(compare -metric AE "$out/spaceplot-4x.png" "$out/spaceplot-picture.png" null: 2>&1)" -le 0 ]
 
 echo "screenshots in $out: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -6,6 +6,7 @@
 #include <psapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace demo {
 namespace {
 
 const wchar_t kMainClass[] = L"DemoMainWindow";
-constexpr int kStatusHeight = 40;
+constexpr int kStatusHeight = 54;  // the states and two lines of keys
 
 const char kUsage[] =
     "usage: demo.exe [--full] [--screenshots DIR [--drag]] [--stress [CYCLES]]\n"
@@ -32,9 +33,9 @@ const char kUsage[] =
 
 const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
-    "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   "
-    "H: light / heavy scene   Home: reset the view   Esc: quit.   "
-    "Left drag pans (2D) or rotates (3D); right drag zooms; the wheel zooms the 2D pane about the pointer.";
+    "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   F: fast lines   "
+    "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   S: save pictures   Esc: quit.   "
+    "Left drag pans (2D) or rotates (3D); right drag and the wheel (3D) zoom.";
 
 struct Options {
     bool full = false;
@@ -70,18 +71,26 @@ private:
     Scene scene_ = Scene::Light;
     HWND hwnd_ = nullptr;
     bool scripted_ = false;
+    std::string message_;  // the outcome of the last key, shown in the status strip
 
     void Layout();
     void SizeForScene();
     void OnKey(WPARAM key);
     void PaintStatus(HDC dc);
     void Pump();
+    void Quit();
+    void InvalidateStatus();
+    void SavePictures();
+    Pane* PaneAt(POINT screen);
     void Key(WPARAM key) { SendMessageW(hwnd_, WM_KEYDOWN, key, 0), Pump(); }
     void Drag(Pane& pane, bool zoomButton, double fx, double fy, int dx, int dy, int steps);
     bool Save(HWND window, const std::string& dir, const char* name);
     void Check(bool ok, const std::string& what);
     void CheckConsistent(const char* when);
     void ResizePane(Pane& pane, int width, int height);
+    void CheckStatusAfterShrinking();
+    void CheckCatalogue(const char* when);
+    void CheckSpaceKeys(const std::string& dir);
     static SIZE PaneSize(Scene scene) { return scene == Scene::Full ? SIZE{640, 480} : SIZE{320, 240}; }
 };
 
@@ -120,6 +129,8 @@ bool App::Create(HINSTANCE instance, const Options& options) {
     SetForegroundWindow(hwnd_);
     SetFocus(hwnd_);  // the keys work before the first click
     UpdateWindow(hwnd_);
+    // The drawers start once the windows are on the screen: under Wine a
+    // frame presented right after a window is mapped can be cleared again.
     plane_.Init();
     space_.Init();
     InvalidateRect(hwnd_, nullptr, TRUE);
@@ -148,9 +159,26 @@ void App::Layout() {
 void App::Pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Not ours to take: put it back for the message loop (an Esc
+            // handled here during start-up would otherwise leave the loop
+            // waiting for good after the window has gone).
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+void App::Quit() {
+    // The drawers let go of the panes while these still exist, and the
+    // windows go with the process: hiding or destroying each of them waits
+    // for a window manager to withdraw it, 2 s a window under Wine when none
+    // answers (6 s on the screen after Esc).
+    plane_.Shutdown();
+    space_.Shutdown();
+    PostQuitMessage(0);
 }
 
 int App::RunInteractive() {
@@ -174,20 +202,66 @@ void App::OnKey(WPARAM key) {
         case 'P': plane_.ToggleProportionalZoom(); break;
         case 'M': plane_.ToggleZoomToMouse(); break;
         case 'R': plane_.ToggleAdaptiveSampling(); break;
-        case VK_HOME: active_->ResetView(); break;
+        case 'F': plane_.ToggleFastLines(); break;
         case 'H':
             scene_ = scene_ == Scene::Light ? Scene::Full : Scene::Light;
             SizeForScene();
             plane_.SetScene(scene_);
             space_.SetScene(scene_);
             break;
-        case VK_ESCAPE: DestroyWindow(hwnd_); return;
+        case VK_HOME:
+            message_ = active_->ResetView() ? std::string(active_->Title()) + " view reset"
+                                            : std::string(active_->Title()) + " pane: no view to reset";
+            break;
+        case 'Q': space_.ToggleMultisampling(); break;
+        case 'S': SavePictures(); break;
+        case VK_ESCAPE: Quit(); return;
         default: return;
     }
+    InvalidateStatus();
+}
+
+void App::InvalidateStatus() {
     RECT status{};
     GetClientRect(hwnd_, &status);
     status.top = status.bottom - kStatusHeight;
     InvalidateRect(hwnd_, &status, TRUE);
+}
+
+// Each pane that can draw into memory saves its picture next to the
+// executable; a pane whose library cannot yet is left out.
+void App::SavePictures() {
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, n);
+    folder = folder.substr(0, folder.find_last_of("\\/") + 1);
+    const struct {
+        Pane* pane;
+        const char* file;
+    } pictures[] = {
+        {&plane_, "planeplot-picture.png"},
+        {&space_, "spaceplot-picture.png"},
+    };
+    message_.clear();
+    for (const auto& p : pictures) {
+        Picture picture;
+        const std::string file = folder + p.file;
+        const bool saved = p.pane->TakePicture(picture) && SavePng(picture, file);
+        const std::string what = saved ? "saved " + file : std::string("could not save the ") + p.pane->Title() + " picture";
+        Results().Note(what);
+        message_ += (message_.empty() ? "" : "; ") + what;
+    }
+}
+
+// The pane whose rectangle holds the point. Not WindowFromPoint: under Wine
+// the windows of other programs on other displays share the desktop's
+// coordinates and may be reported there instead.
+Pane* App::PaneAt(POINT screen) {
+    for (Pane* pane : {static_cast<Pane*>(&plane_), static_cast<Pane*>(&space_)}) {
+        RECT rect{};
+        if (GetWindowRect(pane->Window(), &rect) && PtInRect(&rect, screen)) return pane;
+    }
+    return nullptr;
 }
 
 void App::PaintStatus(HDC dc) {
@@ -198,7 +272,8 @@ void App::PaintStatus(HDC dc) {
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     const std::string state = std::string(active_ == &plane_ ? "> " : "  ") + plane_.Status() + "    " +
-                              (active_ == &space_ ? "> " : "  ") + space_.Status();
+                              (active_ == &space_ ? "> " : "  ") + space_.Status() +
+                              (message_.empty() ? "" : "    " + message_);
     RECT line = rc;
     line.left += 4;
     DrawTextA(dc, state.c_str(), -1, &line, DT_SINGLELINE | DT_TOP);
@@ -209,17 +284,24 @@ void App::PaintStatus(HDC dc) {
 LRESULT App::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SIZE:
+            // The strip moves with the bottom edge: a smaller window would
+            // otherwise show it blank until it grows again.
+            Layout();
+            InvalidateStatus();
+            return 0;
         case WM_MOVE: Layout(); return 0;
         case WM_KEYDOWN: OnKey(wParam); return 0;
         case WM_MOUSEWHEEL: {
+            // The wheel goes to the focus window; it zooms the pane under the
+            // pointer. Its coordinates are the screen's.
             const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            const HWND under = WindowFromPoint(screen);
-            Pane* pane = under == plane_.Window() ? static_cast<Pane*>(&plane_)
-                         : under == space_.Window() ? static_cast<Pane*>(&space_)
-                                                    : nullptr;
-            if (pane) pane->Wheel(screen, GET_WHEEL_DELTA_WPARAM(wParam));
+            if (Pane* pane = PaneAt(screen)) {
+                pane->Wheel(screen, GET_WHEEL_DELTA_WPARAM(wParam));
+                InvalidateStatus();
+            }
             return 0;
         }
+        case WM_CLOSE: Quit(); return 0;
         case WM_APP: active_ = reinterpret_cast<Pane*>(lParam); InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -283,6 +365,7 @@ int App::RunScreenshots(const Options& options) {
     Save(plane_.Window(), dir, "planeplot-adaptive-off.png");
     Key('R');
     Save(space_.Window(), dir, "spaceplot.png");
+    CheckStatusAfterShrinking();
     if (options.drag) {
         // The 2D steps are checked through what the library then asks for:
         // the x range of the function samples.
@@ -324,19 +407,95 @@ int App::RunScreenshots(const Options& options) {
             ((wheeled.xMin * 3 + wheeled.xMax) - (unwheeled.xMin * 3 + unwheeled.xMax)) / 4 / pixel;
         Check(std::fabs(wheelRatio / std::pow(1.0 / PLANEPLOT_ZOOM_STEP, 10) - 1) < 1e-9 &&
                   std::fabs(anchorShift) < 1e-6,
-              "a wheel notch narrows the x range to 1.01^-10 about the pointer (ratio " + std::to_string(wheelRatio) +
-                  ", the pointer's x moved " + std::to_string(anchorShift) + " pixels)");
+              "a wheel notch narrows the 2D x range to 1.01^-10 about the pointer (ratio " +
+                  std::to_string(wheelRatio) + ", the pointer's x moved " + std::to_string(anchorShift) + " pixels)");
+        active_ = &plane_;  // Home acts on the active pane, as after a click in it
         Key(VK_HOME);
         const PlanePane::Sampling home = plane_.LastSampling();
-        Check(home.xMin == start.xMin && home.xMax == start.xMax, "Home gives the first view back");
+        Check(home.xMin == start.xMin && home.xMax == start.xMax, "Home gives the first 2D view back");
         Drag(space_, false, 0.5, 0.5, 60, 30, 6);  // turns the scene and looks down on it
         Save(space_.Window(), dir, "spaceplot-rotate.png");
         Drag(space_, true, 0.5, 0.5, 0, -60, 6);  // upwards narrows the field of view
         Save(space_.Window(), dir, "spaceplot-zoom.png");
+        CheckSpaceKeys(dir);
     }
-    DestroyWindow(hwnd_);
+    Quit();
     Pump();
     return Results().failures ? 1 : 0;
+}
+
+// The status strip, read from the screen after the window lost 60 pixels of
+// height: mostly its face colour, with the dark pixels of its text.
+void App::CheckStatusAfterShrinking() {
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - 60,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    UpdateWindow(hwnd_);  // paints what is invalid, and only that
+    Pump();
+    const Picture picture = CaptureClient(hwnd_);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int faced = 0, dark = 0, total = 0;
+    for (int y = picture.height - kStatusHeight; y >= 0 && y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x, ++total) {
+            std::uint8_t c[3] = {0, 0, 0};
+            picture.At(x, y, c);
+            faced += c[0] == GetRValue(face) && c[1] == GetGValue(face) && c[2] == GetBValue(face);
+            dark += c[0] + c[1] + c[2] < 200;
+        }
+    }
+    Check(total > 0 && faced > total / 2 && dark > 50,
+          "the status strip is drawn after the window shrinks (" + std::to_string(faced) + " of " +
+              std::to_string(total) + " pixels in its face colour, " + std::to_string(dark) + " dark)");
+    SizeForScene();
+    Pump();
+}
+
+// The wheel over the 3D pane, Home, Q and S, as a person uses them: each
+// checked through what the library then reports, and S through its file.
+void App::CheckSpaceKeys(const std::string& dir) {
+    RECT pane{};
+    GetWindowRect(space_.Window(), &pane);
+    const LPARAM centre = MAKELPARAM((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
+    const float before = space_.FieldOfView();
+    // Two half notches: one notch of zoom, ten steps of 1/1.005.
+    SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), centre);
+    SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), centre);
+    Pump();
+    const double ratio = before > 0 ? space_.FieldOfView() / before : 0;
+    Check(std::fabs(ratio - std::pow(1.005, -10)) < 1e-5,
+          "a notch of the wheel over the 3D pane narrows its view by 1.005^-10 (ratio " + std::to_string(ratio) + ")");
+    Save(space_.Window(), dir, "spaceplot-wheel.png");
+    active_ = &space_;  // Home acts on the active pane, as after a click in it
+    Key(VK_HOME);
+    Check(std::fabs(space_.FieldOfView() - 0.7853982f) < 1e-6f, "Home gives the 3D camera's field of view back");
+    Key('Q');
+    Check(space_.Multisampling() == 4, "Q turns 4x multisampling on (reported " +
+                                           std::to_string(space_.Multisampling()) + ")");
+    Save(space_.Window(), dir, "spaceplot-4x.png");
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string file(path, n);
+    file = file.substr(0, file.find_last_of("\\/") + 1) + "spaceplot-picture.png";
+    DeleteFileA(file.c_str());
+    Key('S');
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    Check(attributes != INVALID_FILE_ATTRIBUTES, "S saves " + file);
+    if (attributes != INVALID_FILE_ATTRIBUTES) CopyFileA(file.c_str(), (dir + "/spaceplot-picture.png").c_str(), FALSE);
+    Key('Q');
+    Check(space_.Multisampling() == 1, "Q turns multisampling off again");
+}
+
+// No graph twice in a pane while its catalogue still has one it does not show.
+void App::CheckCatalogue(const char* when) {
+    const auto once = [](const std::vector<int>& graphs) {
+        for (std::size_t i = 0; i < graphs.size(); ++i)
+            if (std::count(graphs.begin(), graphs.end(), graphs[i]) > 1) return false;
+        return true;
+    };
+    Check(once(plane_.Graphs()), std::string("2D graphs all different ") + when);
+    Check(once(space_.Graphs()), std::string("3D graphs all different ") + when);
 }
 
 void App::ResizePane(Pane& pane, int width, int height) {
@@ -362,6 +521,12 @@ int App::RunStress(int cycles) {
     Check(plane_.Available() && space_.Available(), "both libraries are loaded");
     if (Results().failures) return 1;
     const SIZE size = PaneSize(scene_);
+
+    // Adds after deletes take the graphs the panes do not show.
+    Results().Note("stress: adding after deleting");
+    Key('A'), Key('A'), Key('A'), Key('D'), Key('A');
+    Key(VK_TAB), Key('D'), Key('A'), Key(VK_TAB);
+    CheckCatalogue("after adding what was deleted");
 
     // Every graph of the catalogue, then drags with toggles in the middle.
     Results().Note("stress: adding graphs, dragging with toggles");
@@ -452,7 +617,7 @@ int App::RunStress(int cycles) {
           "3D pane draws its background after the stress (top row " + std::to_string(top[0]) + ", " +
               std::to_string(top[1]) + ", " + std::to_string(top[2]) + ")");
 
-    DestroyWindow(hwnd_);
+    Quit();
     Pump();
     std::printf("stress: %s (%d failure%s)\n", Results().failures ? "FAILED" : "passed", Results().failures,
                 Results().failures == 1 ? "" : "s");

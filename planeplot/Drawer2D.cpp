@@ -203,6 +203,77 @@ void Drawer2D::SetAdaptiveSampling(bool value) {
     }
 }
 
+void Drawer2D::SetFastLines(bool value) {
+    if (!initiated) {
+        Fail("Cannot set fast lines value, not initiated!");
+    }
+    fastLines = value;
+    Render();
+}
+
+bool Drawer2D::GetFastLines() const {
+    if (!initiated) {
+        Fail("Cannot get fast lines value, not initiated!");
+    }
+    return fastLines;
+}
+
+void Drawer2D::RenderToBitmap(void* pixels, std::int32_t width, std::int32_t height, std::int32_t stride) {
+    if (!initiated) {
+        Fail("Cannot render to bitmap, not initiated!");
+    }
+    if (!pixels) {
+        Fail("Invalid bitmap pointer!");
+    }
+    // The window's picture is the client size the view was last sized to, one
+    // pixel less than the view each way.
+    if (width != viewWindow->width - 1 || height != viewWindow->height - 1) {
+        Fail("Bitmap size is not the client size!");
+    }
+    if (width <= 0 || height <= 0) {
+        Fail("Cannot render an empty client area!");
+    }
+    const std::uint64_t rowBytes = 4 * static_cast<std::uint64_t>(width);
+    if (stride < 0 || static_cast<std::uint64_t>(stride) < rowBytes) {
+        Fail("Invalid bitmap stride!");
+    }
+    if (static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(stride) > kMaxBitmapBytes) {
+        Fail("Bitmap too large!");
+    }
+    // A window recreation that failed left no text format to lay labels out
+    // with; the next Render recreates it, this call does not touch the window.
+    if (!surface->HasResources()) {
+        Fail("Cannot render to bitmap, nothing to draw with!");
+    }
+    // The frame is read into memory of our own first, so that the host's
+    // buffer is written only once everything has succeeded.
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height));
+    {
+        OffscreenTarget offscreen(*surface, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+        const FrameResources resources = offscreen.Resources();
+        Platform2D::HResult hr = Platform2D::kOk;
+        {
+            const DrawingSurface::FrameRedirect redirect(*surface, resources);
+            hr = DrawFrame();
+        }
+        ThrowIfFailed(hr, "Cannot render to bitmap!");
+        ThrowIfFailed(offscreen.CopyPixels(static_cast<std::uint32_t>(rowBytes),
+                                           static_cast<std::uint32_t>(frame.size()), frame.data()),
+                      "Cannot read the bitmap!");
+    }
+    // The frame begins by filling every pixel with an opaque gradient, so
+    // premultiplied and straight colours agree; alpha is set outright so that
+    // no conversion's rounding leaves it below 255.
+    auto* out = static_cast<std::uint8_t*>(pixels);
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint8_t* row = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        std::copy_n(frame.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, row);
+        for (std::uint64_t x = 3; x < rowBytes; x += 4) {
+            row[x] = 0xFF;
+        }
+    }
+}
+
 void Drawer2D::GetView(double* xMin, double* xMax, double* yMin, double* yMax) const {
     if (!initiated) {
         Fail("Cannot get the view, not initiated!");

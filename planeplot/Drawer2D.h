@@ -7,6 +7,7 @@
 #include "planeplot/AdaptiveSampling.h"
 #include "planeplot/DrawingSurface.h"
 #include "planeplot/Graphs.h"
+#include "planeplot/Labels.h"
 #include "planeplot/ViewWindow.h"
 #include "planeplot/planeplot.h"
 #include "planeplot/platform/Platform2D.h"
@@ -48,6 +49,11 @@ public:
     // draws when initiated.
     void SetAdaptiveSampling(bool value);
     bool GetAdaptiveSampling() const { return adaptiveSampling; }
+    void SetFastLines(bool value);
+    bool GetFastLines() const;
+    // One frame of the current view into host memory through an offscreen
+    // target; the window's target is never drawn into.
+    void RenderToBitmap(void* pixels, std::int32_t width, std::int32_t height, std::int32_t stride);
     // The view's bounds, and a view set or reset by the host: each of the
     // setters refreshes the function graphs and draws one frame.
     void GetView(double* xMin, double* xMax, double* yMin, double* yMax) const;
@@ -101,8 +107,17 @@ private:
     void DrawGraphs(const ViewState& frame);
     void DrawGraph(const FunctionGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
     void DrawRefinedGraph(const RefinedChain& chain, const ViewState& frame, Platform2D::Brush* brush, float width);
+    // Whether the frame draws the graph from its refined chain rather than its samples.
+    bool DrawsRefined(const FunctionGraph& graph) const {
+        return adaptiveSampling && graph.Refined().IsValid() && graph.Refined().BaseCount() == graph.GetCacheSize();
+    }
     void DrawGraph(const ParametricGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
     void DrawBorder(const ViewState& frame);
+    // The fast-lines frame: the same calls, but every run of segments that
+    // the default frame issues line by line is stroked as one geometry.
+    void ComposeFastLines(const ViewState& frame);
+    void DrawGridGeometries(const TickLayout& ticks, const ViewState& frame, bool horizontal);
+    void DrawGraphGeometries(const ViewState& frame);
 
     std::unique_ptr<Platform2D::System> system;
     bool initiated = false;
@@ -113,6 +128,9 @@ private:
     std::unique_ptr<ViewWindow> viewWindow;
     std::unique_ptr<DrawingSurface> surface;
     std::vector<Graph> graphs;
+    // The label texts of one axis, from its step search to its draw.
+    LabelTexts labelTexts;
+    std::u16string spareText;
     std::int32_t lastMouseX = 0;
     std::int32_t lastMouseY = 0;
     std::int32_t zoomStartX = 0;
@@ -122,6 +140,7 @@ private:
     bool zoomToMouse = false;
     bool adaptiveSampling = false;
     AdaptiveSampler sampler;
+    bool fastLines = false;
     // The part of the wheel's deltas below a notch, of the sign of their sum; starts over at Init.
     std::int64_t wheelRemainder = 0;
     bool insideExport = false;
@@ -139,5 +158,9 @@ GraphProperties DefaultGraphProperties(std::int32_t index);
 
 // Black with this alpha for the grid line of tick i.
 float GridAlpha(std::int64_t i, double stepPixels);
+
+// The largest bitmap RenderToBitmap writes, height * stride bytes: what fits a
+// 32-bit process's address space, on every build alike.
+constexpr std::uint64_t kMaxBitmapBytes = 0x7FFFFFFFu;
 
 }  // namespace QelGraphDrawer::Plane

@@ -4,6 +4,7 @@
 #include "planeplot/Drawer2D.h"
 #include "planeplot/Exceptions.h"
 #include "planeplot/Labels.h"
+#include "planeplot/RefinedSegments.h"
 
 namespace QelGraphDrawer::Plane {
 
@@ -34,7 +35,7 @@ public:
         }
         return metrics;
     }
-    void Draw(P::HwndRenderTarget& target, P::Point2F origin, P::Brush* brush) const {
+    void Draw(P::RenderTarget& target, P::Point2F origin, P::Brush* brush) const {
         if (layout) {
             target.DrawTextLayout(origin, layout.Get(), brush, P::DrawTextOptions::None);
         }
@@ -45,11 +46,40 @@ private:
 };
 
 // One line per pair of neighbouring points; nothing is tested or skipped.
+// Each point is computed once and ends one line as it starts the next.
 template <class PointOf>
-void DrawChain(P::HwndRenderTarget& target, std::int64_t n, PointOf pointOf, P::Brush* brush, float width) {
-    for (std::int64_t j = 0; j + 1 < n; ++j) {
-        target.DrawLine(pointOf(j), pointOf(j + 1), brush, width, nullptr);
+void DrawChain(P::RenderTarget& target, std::int64_t n, PointOf pointOf, P::Brush* brush, float width) {
+    if (n < 2) {
+        return;
     }
+    P::Point2F from = pointOf(0);
+    for (std::int64_t j = 1; j < n; ++j) {
+        const P::Point2F to = pointOf(j);
+        target.DrawLine(from, to, brush, width, nullptr);
+        from = to;
+    }
+}
+
+// The view's mapping to pixels, held by value for the length of a chain: the
+// same operations as ViewState's on the same values, which the platform
+// calls in between can then not be thought to change.
+struct PixelMap {
+    explicit PixelMap(const ViewState& v)
+        : xMin(v.xMin), xSpan(v.xMax - v.xMin), width(v.width), yMin(v.yMin), ySpan(v.yMax - v.yMin),
+          height(v.height) {}
+    double X(double x) const { return (x - xMin) / xSpan * width; }
+    double Y(double y) const { return (1.0 - (y - yMin) / ySpan) * height; }
+    double xMin, xSpan, width, yMin, ySpan, height;
+};
+
+// The label texts the step search formatted, taken again for the draw; the
+// range is the one the search settled on, so they line up one to one.
+const std::u16string& TextOf(const LabelTexts& texts, std::int64_t offset, double v, std::u16string& spare) {
+    if (offset >= 0 && static_cast<std::size_t>(offset) < texts.Count()) {
+        return texts.At(static_cast<std::size_t>(offset));
+    }
+    FormatLabelInto(v, spare);
+    return spare;
 }
 
 }  // namespace
@@ -89,7 +119,7 @@ void Drawer2D::Render() {
 }
 
 P::HResult Drawer2D::DrawFrame() {
-    P::HwndRenderTarget* target = surface->RenderTarget();
+    P::RenderTarget* target = surface->RenderTarget();
     target->BeginDraw();
     try {
         ComposeFrame();
@@ -106,6 +136,10 @@ void Drawer2D::ComposeFrame() {
     surface->RenderTarget()->FillRectangle(
         P::RectF{0.0f, 0.0f, static_cast<float>(frame.width), static_cast<float>(frame.height)},
         surface->GradientBrush());
+    if (fastLines) {
+        ComposeFastLines(frame);
+        return;
+    }
     DrawHorizontalGridLines(frame);
     DrawVerticalGridLines(frame);
     DrawAxes(frame);
@@ -116,7 +150,7 @@ void Drawer2D::ComposeFrame() {
 }
 
 void Drawer2D::DrawHorizontalGridLines(const ViewState& frame) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
+    P::RenderTarget& target = *surface->RenderTarget();
     P::SolidColorBrush* brush = surface->SolidBrush();
     const float w = static_cast<float>(frame.width);
     for (std::int64_t i = frame.yTicks.first; i < frame.yTicks.last; ++i) {
@@ -127,7 +161,7 @@ void Drawer2D::DrawHorizontalGridLines(const ViewState& frame) {
 }
 
 void Drawer2D::DrawVerticalGridLines(const ViewState& frame) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
+    P::RenderTarget& target = *surface->RenderTarget();
     P::SolidColorBrush* brush = surface->SolidBrush();
     const float h = static_cast<float>(frame.height);
     for (std::int64_t i = frame.xTicks.first; i < frame.xTicks.last; ++i) {
@@ -138,7 +172,7 @@ void Drawer2D::DrawVerticalGridLines(const ViewState& frame) {
 }
 
 void Drawer2D::DrawAxes(const ViewState& frame) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
+    P::RenderTarget& target = *surface->RenderTarget();
     P::SolidColorBrush* brush = surface->SolidBrush();
     brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, 1.0f});
     const float w = static_cast<float>(frame.width);
@@ -155,9 +189,10 @@ void Drawer2D::DrawAxes(const ViewState& frame) {
 
 void Drawer2D::DrawXLabels(const ViewState& frame) {
     const DrawingSurface& s = *surface;
-    const LabelStep step = SearchLabelStep(frame.xTicks, frame.xMin, frame.xMax, [&s](const std::u16string& text) {
-        return static_cast<double>(Label(s, text).Metrics().width);
-    });
+    const LabelStep step = SearchLabelStep(
+        frame.xTicks, frame.xMin, frame.xMax,
+        [&s](const std::u16string& text) { return static_cast<double>(Label(s, text).Metrics().width); },
+        &labelTexts);
     if (!step.found) {
         return;
     }
@@ -165,7 +200,7 @@ void Drawer2D::DrawXLabels(const ViewState& frame) {
     const LabelRange range = ComputeLabelRange(frame.xMin, frame.xMax, labelStep);
     for (std::int64_t i = range.first; range.valid && i < range.last; ++i) {
         const double v = static_cast<double>(i) * labelStep;
-        const std::u16string text = FormatLabel(v);
+        const std::u16string& text = TextOf(labelTexts, i - range.first, v, spareText);
         const P::TextMetrics metrics = Label(s, text).Metrics();
         const double x = frame.WorldToPixelX(v) - metrics.width * 0.5;
         const float y = static_cast<float>(frame.height - kXLabelBottom) - metrics.height;
@@ -175,9 +210,10 @@ void Drawer2D::DrawXLabels(const ViewState& frame) {
 
 void Drawer2D::DrawYLabels(const ViewState& frame) {
     const DrawingSurface& s = *surface;
-    const LabelStep step = SearchLabelStep(frame.yTicks, frame.yMin, frame.yMax, [&s](const std::u16string& text) {
-        return static_cast<double>(Label(s, text).Metrics().height);
-    });
+    const LabelStep step = SearchLabelStep(
+        frame.yTicks, frame.yMin, frame.yMax,
+        [&s](const std::u16string& text) { return static_cast<double>(Label(s, text).Metrics().height); },
+        &labelTexts);
     const double fontSize = s.Format()->GetFontSize();
     if (!step.found) {
         return;
@@ -187,7 +223,7 @@ void Drawer2D::DrawYLabels(const ViewState& frame) {
     const LabelRange range = ComputeLabelRange(frame.yMin, frame.yMax, labelStep);
     for (std::int64_t i = range.first; range.valid && i < range.last; ++i) {
         const double v = static_cast<double>(i) * labelStep;
-        const std::u16string text = FormatLabel(v);
+        const std::u16string& text = TextOf(labelTexts, i - range.first, v, spareText);
         const P::TextMetrics metrics = Label(s, text).Metrics();
         const double y = frame.WorldToPixelY(v) - metrics.height * 0.5;
         if (y < bottomStrip) {
@@ -215,56 +251,34 @@ void Drawer2D::DrawGraphs(const ViewState& frame) {
 }
 
 void Drawer2D::DrawGraph(const FunctionGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
-    if (adaptiveSampling && graph.Refined().IsValid() && graph.Refined().BaseCount() == graph.GetCacheSize()) {
+    if (DrawsRefined(graph)) {
         DrawRefinedGraph(graph.Refined(), frame, brush, width);
         return;
     }
     // The sample's index is its pixel column.
     const double* y = graph.Data();
+    const PixelMap map(frame);
     DrawChain(
         *surface->RenderTarget(), graph.GetCacheSize(),
-        [&](std::int64_t j) { return Point(static_cast<double>(j), frame.WorldToPixelY(y[j])); }, brush, width);
+        [y, map](std::int64_t j) { return Point(static_cast<double>(j), map.Y(y[j])); }, brush, width);
 }
 
-// The refined chain: a segment only where the refinement joined two points.
-// Each segment is cut, in double precision, to the band the refinement looked
-// at (the window and a margin above and below), so that a point far off the
-// window (a flank of a pole) neither overflows single precision nor tilts the
-// visible part; a segment wholly outside the band is not drawn. Pixel values
-// beyond 1e12 are pulled in to it first: that moves no visible point by a
-// measurable amount and keeps the cut finite.
 void Drawer2D::DrawRefinedGraph(const RefinedChain& chain, const ViewState& frame, P::Brush* brush, float width) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
-    const std::vector<RefinedPoint>& points = chain.Points();
-    const double low = -Adaptive::kMargin;
-    const double high = static_cast<double>(frame.height) + Adaptive::kMargin;
-    auto pixelY = [&frame](double y) { return std::clamp(frame.WorldToPixelY(y), -1e12, 1e12); };
-    double y0 = points.empty() ? 0.0 : pixelY(points[0].y);
-    for (std::size_t j = 0; j + 1 < points.size(); ++j) {
-        const double y1 = pixelY(points[j + 1].y);
-        const bool outside = (y0 < low && y1 < low) || (y0 > high && y1 > high) || std::isnan(y0) || std::isnan(y1);
-        if (points[j].joinNext && !outside) {
-            const double xa = points[j].column;
-            const double xb = points[j + 1].column;
-            auto cut = [&](double edge) { return Point(xa + (xb - xa) * ((edge - y0) / (y1 - y0)), edge); };
-            const P::Point2F a = y0 < low ? cut(low) : y0 > high ? cut(high) : Point(xa, y0);
-            const P::Point2F b = y1 < low ? cut(low) : y1 > high ? cut(high) : Point(xb, y1);
-            target.DrawLine(a, b, brush, width, nullptr);
-        }
-        y0 = y1;
-    }
+    P::RenderTarget& target = *surface->RenderTarget();
+    ForEachRefinedSegment(chain, frame,
+                          [&](P::Point2F a, P::Point2F b) { target.DrawLine(a, b, brush, width, nullptr); });
 }
 
 void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
     const CurvePoint* c = graph.Data();
+    const PixelMap map(frame);
     DrawChain(
         *surface->RenderTarget(), graph.GetCacheSize(),
-        [&](std::int64_t j) { return Point(frame.WorldToPixelX(c[j].x), frame.WorldToPixelY(c[j].y)); }, brush,
-        width);
+        [c, map](std::int64_t j) { return Point(map.X(c[j].x), map.Y(c[j].y)); }, brush, width);
 }
 
 void Drawer2D::DrawBorder(const ViewState& frame) {
-    P::HwndRenderTarget& target = *surface->RenderTarget();
+    P::RenderTarget& target = *surface->RenderTarget();
     P::SolidColorBrush* brush = surface->InterfaceBrush();
     brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, 0.5f});
     target.DrawRectangle(P::RectF{0.0f, 0.0f, static_cast<float>(frame.width - 1), static_cast<float>(frame.height - 1)},

@@ -72,6 +72,9 @@ void DrawingSurface::HandleResize() {
     renderTarget->Resize(P::SizeU{static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height)});
     linearGradientBrush->SetStartPoint(P::Point2F{static_cast<float>(size.left), static_cast<float>(size.top)});
     linearGradientBrush->SetEndPoint(P::Point2F{static_cast<float>(size.left), static_cast<float>(size.bottom)});
+    gradientLine = P::LinearGradientBrushProperties{
+        P::Point2F{static_cast<float>(size.left), static_cast<float>(size.top)},
+        P::Point2F{static_cast<float>(size.left), static_cast<float>(size.bottom)}};
 }
 
 void DrawingSurface::CreateResources(P::WindowHandle window) {
@@ -101,6 +104,7 @@ void DrawingSurface::CreateResources(P::WindowHandle window) {
         ThrowIfFailed(renderTarget->CreateLinearGradientBrush(line, nullptr, gradientStopCollection.Get(),
                                                               linearGradientBrush.Put()),
                       "Cannot create linear gradient brush!");
+        gradientLine = line;
         ThrowIfFailed(renderTarget->CreateSolidColorBrush(kOpaqueBlack, nullptr, solidColorBrush.Put()),
                       "Cannot create solid color brush!");
         ThrowIfFailed(renderTarget->CreateSolidColorBrush(kOpaqueBlack, nullptr, graphBrush.Put()),
@@ -130,6 +134,87 @@ void DrawingSurface::ReleasePresentResources() {
     graphBrush.Reset();
     interfaceBrush.Reset();
     renderTarget.Reset();
+}
+
+FrameResources DrawingSurface::Current() const {
+    if (redirect) {
+        return *redirect;
+    }
+    return FrameResources{renderTarget.Get(),    linearGradientBrush.Get(), solidColorBrush.Get(),
+                          graphBrush.Get(),      interfaceBrush.Get(),      labelBrush.Get()};
+}
+
+DrawingSurface::FrameRedirect::FrameRedirect(DrawingSurface& surface, const FrameResources& resources)
+    : surface(surface), previous(surface.redirect) {
+    surface.redirect = &resources;
+}
+
+DrawingSurface::FrameRedirect::~FrameRedirect() { surface.redirect = previous; }
+
+OffscreenTarget::OffscreenTarget(const DrawingSurface& surface, std::uint32_t width, std::uint32_t height) {
+    try {
+        Create(surface, width, height);
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+OffscreenTarget::~OffscreenTarget() { Release(); }
+
+void OffscreenTarget::Create(const DrawingSurface& surface, std::uint32_t width, std::uint32_t height) {
+    if (!surface.Factory()) {
+        throw PlaneplotRuntimeException("Internal error: no Direct2D factory!");
+    }
+    ThrowIfFailed(surface.Platform().WICCreateImagingFactory(P::kWicSdkVersion, imagingFactory.Put()),
+                  "Cannot initialize WIC!");
+    ThrowIfFailed(imagingFactory->CreateBitmap(width, height, P::WicPixelFormat::PBGRA32, P::WicCacheOption::OnLoad,
+                                               bitmap.Put()),
+                  "Cannot create bitmap!");
+    // The window's target leaves the format to the display; a WIC bitmap
+    // takes premultiplied BGRA, the one format every platform renders into.
+    const P::RenderTargetProperties properties{P::RenderTargetType::Default, P::PixelFormatId::B8G8R8A8UNorm,
+                                               P::AlphaMode::Premultiplied,   96.0f,
+                                               96.0f,                          P::RenderTargetUsage::None,
+                                               P::FeatureLevel::Default};
+    ThrowIfFailed(surface.Factory()->CreateWicBitmapRenderTarget(bitmap.Get(), properties, target.Put()),
+                  "Cannot create bitmap render target!");
+    const P::GradientStop stops[2] = {{0.0f, DrawingSurface::kGradientTop}, {1.0f, DrawingSurface::kGradientBottom}};
+    ThrowIfFailed(target->CreateGradientStopCollection(stops, 2, P::Gamma::Gamma22, P::ExtendMode::Clamp,
+                                                       gradientStopCollection.Put()),
+                  "Cannot create gradient stop collection!");
+    ThrowIfFailed(target->CreateLinearGradientBrush(surface.GradientLine(), nullptr, gradientStopCollection.Get(),
+                                                    linearGradientBrush.Put()),
+                  "Cannot create linear gradient brush!");
+    ThrowIfFailed(target->CreateSolidColorBrush(kOpaqueBlack, nullptr, solidColorBrush.Put()),
+                  "Cannot create solid color brush!");
+    ThrowIfFailed(target->CreateSolidColorBrush(kOpaqueBlack, nullptr, graphBrush.Put()),
+                  "Cannot create graph brush!");
+    ThrowIfFailed(target->CreateSolidColorBrush(kOpaqueBlack, nullptr, interfaceBrush.Put()),
+                  "Cannot create interface brush!");
+    ThrowIfFailed(target->CreateSolidColorBrush(kOpaqueBlack, nullptr, labelBrush.Put()),
+                  "Cannot create label brush!");
+}
+
+void OffscreenTarget::Release() {
+    labelBrush.Reset();
+    interfaceBrush.Reset();
+    graphBrush.Reset();
+    solidColorBrush.Reset();
+    linearGradientBrush.Reset();
+    gradientStopCollection.Reset();
+    target.Reset();
+    bitmap.Reset();
+    imagingFactory.Reset();
+}
+
+FrameResources OffscreenTarget::Resources() const {
+    return FrameResources{target.Get(),     linearGradientBrush.Get(), solidColorBrush.Get(),
+                          graphBrush.Get(), interfaceBrush.Get(),      labelBrush.Get()};
+}
+
+P::HResult OffscreenTarget::CopyPixels(std::uint32_t stride, std::uint32_t bufferSize, std::uint8_t* buffer) {
+    return bitmap->CopyPixels(nullptr, stride, bufferSize, buffer);
 }
 
 }  // namespace QelGraphDrawer::Plane

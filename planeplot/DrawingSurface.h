@@ -5,6 +5,17 @@
 
 namespace QelGraphDrawer::Plane {
 
+// What one frame is drawn with: a target and the brushes made by that very
+// target (Direct2D ties a brush to the target that created it). Borrowed, never owned.
+struct FrameResources {
+    Platform2D::RenderTarget* target = nullptr;
+    Platform2D::LinearGradientBrush* gradient = nullptr;
+    Platform2D::SolidColorBrush* solid = nullptr;
+    Platform2D::SolidColorBrush* graph = nullptr;
+    Platform2D::SolidColorBrush* interfaceBrush = nullptr;
+    Platform2D::SolidColorBrush* label = nullptr;
+};
+
 // Every Direct2D and DirectWrite object of one drawer. The factories live as
 // long as the surface; the window-bound objects exist all together or not at all.
 class DrawingSurface {
@@ -23,15 +34,36 @@ public:
     // holds nothing to draw with until a Reinit succeeds.
     bool HasResources() const { return static_cast<bool>(renderTarget); }
 
-    Platform2D::HwndRenderTarget* RenderTarget() const { return renderTarget.Get(); }
-    Platform2D::LinearGradientBrush* GradientBrush() const { return linearGradientBrush.Get(); }
-    Platform2D::SolidColorBrush* SolidBrush() const { return solidColorBrush.Get(); }
-    Platform2D::SolidColorBrush* GraphBrush() const { return graphBrush.Get(); }
-    Platform2D::SolidColorBrush* InterfaceBrush() const { return interfaceBrush.Get(); }
-    Platform2D::SolidColorBrush* LabelBrush() const { return labelBrush.Get(); }
+    // The target and brushes of the frame being drawn: the window's, or an
+    // offscreen target's while a FrameRedirect is alive.
+    Platform2D::RenderTarget* RenderTarget() const { return Current().target; }
+    Platform2D::LinearGradientBrush* GradientBrush() const { return Current().gradient; }
+    Platform2D::SolidColorBrush* SolidBrush() const { return Current().solid; }
+    Platform2D::SolidColorBrush* GraphBrush() const { return Current().graph; }
+    Platform2D::SolidColorBrush* InterfaceBrush() const { return Current().interfaceBrush; }
+    Platform2D::SolidColorBrush* LabelBrush() const { return Current().label; }
+    Platform2D::HwndRenderTarget* WindowTarget() const { return renderTarget.Get(); }
     Platform2D::TextFormat* Format() const { return textFormat.Get(); }
     Platform2D::WriteFactory* Write() const { return writeFactory.Get(); }
+    Platform2D::D2DFactory* Factory() const { return d2dFactory.Get(); }
+    Platform2D::System& Platform() const { return system; }
     Platform2D::WindowHandle Window() const { return hwnd; }
+    // The line of the window's gradient, as last set on its brush.
+    Platform2D::LinearGradientBrushProperties GradientLine() const { return gradientLine; }
+
+    // Sends the frames drawn while it lives to other resources; the window's
+    // come back when it ends, on every path.
+    class FrameRedirect {
+    public:
+        FrameRedirect(DrawingSurface& surface, const FrameResources& resources);
+        ~FrameRedirect();
+        FrameRedirect(const FrameRedirect&) = delete;
+        FrameRedirect& operator=(const FrameRedirect&) = delete;
+
+    private:
+        DrawingSurface& surface;
+        const FrameResources* previous;
+    };
 
     static constexpr Platform2D::ColorF kGradientTop{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr Platform2D::ColorF kGradientBottom{0.91f, 0.95f, 0.97f, 1.0f};
@@ -40,6 +72,7 @@ public:
 private:
     void CreateResources(Platform2D::WindowHandle window);
     void ReleasePresentResources();
+    FrameResources Current() const;
 
     Platform2D::System& system;
     Platform2D::WindowHandle hwnd;
@@ -54,6 +87,40 @@ private:
     Ref<Platform2D::SolidColorBrush> interfaceBrush;
     Ref<Platform2D::SolidColorBrush> labelBrush;
     Ref<Platform2D::TextFormat> textFormat;
+    Platform2D::LinearGradientBrushProperties gradientLine{};
+    const FrameResources* redirect = nullptr;
+};
+
+// An offscreen frame of width x height pixels: a WIC bitmap, a Direct2D
+// target drawing into it and that target's own brushes, one owning reference
+// each. Made in the order of the members below and released in the reverse
+// order, in Release(): brushes before the target that made them, the target
+// before its bitmap, the bitmap before its factory. A failure while it is
+// being made releases what was made and throws.
+class OffscreenTarget {
+public:
+    OffscreenTarget(const DrawingSurface& surface, std::uint32_t width, std::uint32_t height);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    FrameResources Resources() const;
+    // The bitmap's pixels, premultiplied BGRA, rows `stride` bytes apart.
+    Platform2D::HResult CopyPixels(std::uint32_t stride, std::uint32_t bufferSize, std::uint8_t* buffer);
+
+private:
+    void Create(const DrawingSurface& surface, std::uint32_t width, std::uint32_t height);
+    void Release();
+
+    Ref<Platform2D::ImagingFactory> imagingFactory;
+    Ref<Platform2D::WicBitmap> bitmap;
+    Ref<Platform2D::RenderTarget> target;
+    Ref<Platform2D::GradientStopCollection> gradientStopCollection;
+    Ref<Platform2D::LinearGradientBrush> linearGradientBrush;
+    Ref<Platform2D::SolidColorBrush> solidColorBrush;
+    Ref<Platform2D::SolidColorBrush> graphBrush;
+    Ref<Platform2D::SolidColorBrush> interfaceBrush;
+    Ref<Platform2D::SolidColorBrush> labelBrush;
 };
 
 }  // namespace QelGraphDrawer::Plane

@@ -114,6 +114,19 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetAdaptiveSampling(PlaneplotHandle h
     return Boundary(handle, [&](Drawer2D& d) { d.SetAdaptiveSampling(LowByte(value)); });
 }
 
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetFastLines(PlaneplotHandle handle, PlaneplotBool* value) {
+    return Boundary(handle, [&](Drawer2D& d) { WriteOutput(value, d.GetFastLines()); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetFastLines(PlaneplotHandle handle, int value) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetFastLines(LowByte(value)); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_RenderToBitmap(PlaneplotHandle handle, void* pixels, int width, int height,
+                                                          int stride) {
+    return Boundary(handle, [&](Drawer2D& d) { d.RenderToBitmap(pixels, width, height, stride); });
+}
+
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_AddGraph(PlaneplotHandle handle) {
     return Boundary(handle, [](Drawer2D& d) { d.AddGraph(); });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "planeplot/ViewWindow.h"
 
@@ -10,6 +11,29 @@ namespace QelGraphDrawer::Plane {
 
 // v as "%-6g" writes it, in UTF-16: ASCII only, so widening each byte is exact.
 std::u16string FormatLabel(double v);
+// The same into `text`, reusing its storage.
+void FormatLabelInto(double v, std::u16string& text);
+
+// The texts of the labels the step search measured last, in order: once the
+// search settles, exactly the labels to draw. Slots are overwritten, never
+// freed, so a frame like the last one formats into storage it already has.
+class LabelTexts {
+public:
+    void Clear() { count = 0; }
+    const std::u16string& Add(double v) {
+        if (count == texts.size()) {
+            texts.emplace_back();
+        }
+        FormatLabelInto(v, texts[count]);
+        return texts[count++];
+    }
+    std::size_t Count() const { return count; }
+    const std::u16string& At(std::size_t i) const { return texts[i]; }
+
+private:
+    std::vector<std::u16string> texts;
+    std::size_t count = 0;
+};
 
 // More labels than this for one step crowd by definition (each needs at least
 // 10 pixels, and no render target is 20000 pixels wide); a larger step is
@@ -34,9 +58,10 @@ struct LabelStep {
 
 // Advances the step until every label's measured size plus 10 pixels fits the
 // gap between neighbouring labels. Gives up (found = false) on a layout with
-// no usable step, or once the next power would overflow 32 bits.
+// no usable step, or once the next power would overflow 32 bits. The texts it
+// measured go to `kept`, if given: on success, those of the step found.
 template <class Measure>
-LabelStep SearchLabelStep(const TickLayout& t, double lo, double hi, Measure&& measure) {
+LabelStep SearchLabelStep(const TickLayout& t, double lo, double hi, Measure&& measure, LabelTexts* kept = nullptr) {
     constexpr double kFreeSpace = 10.0;
     constexpr std::int32_t kMaxPower = 100000000;
     LabelStep step;
@@ -48,13 +73,17 @@ LabelStep SearchLabelStep(const TickLayout& t, double lo, double hi, Measure&& m
         const double gap = step.p * t.stepPixels * step.m;
         const LabelRange range = ComputeLabelRange(lo, hi, s);
         bool crowded = !range.valid;
+        if (kept) {
+            kept->Clear();
+        }
         if (range.valid) {
             if (range.first >= range.last) {
                 step.found = true;
                 return step;
             }
             for (std::int64_t i = range.first; i < range.last && !crowded; ++i) {
-                crowded = measure(FormatLabel(static_cast<double>(i) * s)) + kFreeSpace > gap;
+                const double v = static_cast<double>(i) * s;
+                crowded = (kept ? measure(kept->Add(v)) : measure(FormatLabel(v))) + kFreeSpace > gap;
             }
         }
         if (!crowded) {

@@ -68,10 +68,9 @@ public:
     static constexpr double kZoomOut = 1.0 / kZoomIn;
     static constexpr double kMinScale = static_cast<double>(1e-6f);
     // Independent zoom raises a scale to the minimum before a step's factor,
-    // so a scale rests below the minimum by the factor of the last step; a
-    // step of any size ends no lower than half the minimum, which still keeps
-    // thousands of distinct doubles across a one-pixel view at the world limit.
-    static constexpr double kLowestScale = kMinScale * 0.5;
+    // so a one-pixel step leaves it one factor below the minimum; a step of
+    // any size ends no lower than that.
+    static constexpr double kLowestScale = kMinScale * kZoomOut;
     // The whole world in one pixel: a larger scale shows nothing more, and this
     // one keeps any pan or zoom step of 32-bit pixel counts finite.
     static constexpr double kMaxScale = 2.0 * kWorldLimit;

@@ -105,6 +105,31 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_UpdateGraphCaches(PlaneplotHandle han
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetAdaptiveSampling(PlaneplotHandle handle, int value);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetAdaptiveSampling(PlaneplotHandle handle, PlaneplotBool* value);
 
+/* Host extensions: added after the original exports, each off or unused until the host calls it. */
+
+/* Draws one frame of the current view into pixels through an offscreen
+ * target (the window is not drawn): 32-bit BGRA, alpha 255, top row first,
+ * rows stride bytes apart, the last row width * 4 bytes long. width and
+ * height must be the client size as of Init or the last HandleResize (the
+ * window's picture, pixel for pixel); another size, an empty client area, a
+ * null pointer, a stride below 4 * width or a height * stride above
+ * 0x7FFFFFFF bytes returns 0 and writes nothing. The host owns the buffer:
+ * the library cannot see its size and trusts that it holds height * stride
+ * bytes. pixels is written only when the call returns 1. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_RenderToBitmap(PlaneplotHandle handle, void* pixels, int width, int height,
+                                                          int stride);
+/* Fast lines (off by default; the setting lives across Deinit): each unbroken
+ * run of a graph's segments becomes one figure of one path geometry per
+ * graph, stroked with one call in the graph's colour and width, and the grid
+ * lines of each opacity level of each direction one geometry as well,
+ * instead of one line per segment. A sample whose screen position is not
+ * finite (NaN, an infinity, beyond float's range) ends a run. The picture is
+ * the same up to how joints between segments are rasterised; with the option
+ * off every segment is drawn as a line, non-finite ones included. Setting it
+ * draws one frame. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetFastLines(PlaneplotHandle handle, int value);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetFastLines(PlaneplotHandle handle, PlaneplotBool* value);
+
 /* View control. GetView writes the world rectangle the window shows (its x
  * bounds are the ones the update callback is given); all four outputs must be
  * valid. SetView shows the rectangle xMin ... xMax by yMin ... yMax: each axis

@@ -3,8 +3,9 @@
 # then builds and tests natively (plain and with ASan + UBSan), cross-builds
 # the DLLs for both architectures and runs the two Wine suites side by side
 # (32-bit under wine, 64-bit under wine64, each in its own prefix and every
-# Wine run on a private Xvfb display), checks the installed trees, and makes
-# and checks the release zips.
+# Wine run on a private Xvfb display) with each library's fuzzer running for a
+# minute beside them, checks the installed trees, and makes and checks the
+# release zips.
 # Environment: PLOT_JOBS (parallel build jobs, default 6).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -46,15 +47,21 @@ done
 [ "$count" = 6 ] || { echo "FAILED: $count shader programs in build/win32, not 6"; exit 1; }
 echo "6 shader programs, byte for byte the same"
 
-# Within a suite the Wine runs go one at a time (pixel checks read the
-# screen); the two suites use different prefixes and displays, so they run
-# side by side.
-step "the Wine suites of both architectures, side by side"
+# Within a suite the Wine runs go one at a time: they share the prefix's
+# wineserver, and programs of one wineserver on different X displays were
+# seen to fail (an X error in one, no window at all in others) when they ran
+# side by side. The two suites use different prefixes, hence different
+# wineservers, and run side by side.
+wine_jobs=${PLOT_WINE_JOBS:-1}
+step "the Wine suites of both architectures, side by side, and the fuzzers beside them"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+# The fuzzers use the processor while the Wine runs mostly wait for frames.
+"$here/fuzz.sh" "${PLOT_FUZZ_SECONDS:-60}" >"$logs/fuzz.log" 2>&1 &
+fuzz_pid=$!
 pids=()
 for arch in win32 win64; do
-  ctest --preset "$arch" -j 1 >"$logs/$arch.log" 2>&1 &
+  ctest --preset "$arch" -j "$wine_jobs" >"$logs/$arch.log" 2>&1 &
   pids+=($!)
 done
 suites_failed=0
@@ -65,7 +72,11 @@ for i in 0 1; do
   cat "$logs/$arch.log"
   [ "$rc" = 0 ] || suites_failed=1
 done
+if wait "$fuzz_pid"; then fuzz_rc=0; else fuzz_rc=$?; fi
+printf '\n---- fuzzers (exit %d)\n' "$fuzz_rc"
+cat "$logs/fuzz.log"
 [ "$suites_failed" = 0 ] || { echo "FAILED: a Wine suite failed"; exit 1; }
+[ "$fuzz_rc" = 0 ] || { echo "FAILED: a fuzzer found a fault"; exit 1; }
 
 for arch in win32 win64; do
   step "installed $arch tree and a plain C host"

@@ -24,18 +24,46 @@ arch=$(plot_pe_arch "$program")
 plot_wine_arch "$arch"
 "$here/wine-prefix.sh" "$arch"
 
+xvfb=""
+fifo=""
+out=$(mktemp)
+cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
+    rm -f "$fifo" "$out"
+}
+trap cleanup EXIT
+
 if [ "$need_display" = 1 ] && [ "${PLOT_USE_DISPLAY:-0}" != 1 ]; then
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb=$!
-    trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -f "$fifo"' EXIT
-    read -r num <"$fifo"
+    # Servers started side by side can race for a display number; one that
+    # did not come up names none, and is started again.
+    num=""
+    for attempt in 1 2 3 4 5; do
+        fifo=$(mktemp -u)
+        mkfifo "$fifo"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+        xvfb=$!
+        read -r num <"$fifo" || num=""
+        rm -f "$fifo"
+        [ -n "$num" ] && break
+        wait "$xvfb" 2>/dev/null || true
+        xvfb=""
+        sleep 0.$attempt
+    done
+    [ -n "$num" ] || { echo "FAILED: no Xvfb display could be started" >&2; exit 1; }
     export DISPLAY=":$num"
 fi
 
+# The first run of a Wine session starts the wineserver and the session's
+# services, which inherit the program's output and outlive it. Were that
+# output the caller's pipe, a caller such as ctest would count this run as
+# going on until they end; so the program writes into a file that is followed
+# here until the program itself ends. The wineserver is not waited for either:
+# runs side by side share it.
 set +e
-"$PLOT_WINE" "$@"
+"$PLOT_WINE" "$@" >"$out" 2>&1 &
+pid=$!
+tail -s 0.1 -n +1 -f --pid="$pid" "$out"
+wait "$pid"
 rc=$?
 set -e
 exit $rc

@@ -1,5 +1,6 @@
 #include "spaceplot/Camera3D.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -168,6 +169,47 @@ void Camera3D::Zoom(int dx, int dy) {
     if (static_cast<double>(fieldOfView) > kPi) {
         fieldOfView = kPiFloat;
     }
+    UpdateProjectionMatrix();
+}
+
+void Camera3D::Set(float newPitch, float newYaw, float newFieldOfView) {
+    RequireInitiated(initiated, "Internal error: cannot set the camera, when not initiated!");
+    if (!std::isfinite(newPitch) || !std::isfinite(newYaw) || !std::isfinite(newFieldOfView)) {
+        Fail("Invalid camera: every angle must be finite!");
+    }
+    pitch = std::clamp(newPitch, -kHalfPi, kHalfPi);
+    // Wrapped as a drag wraps it, turn by turn; a value beyond a few turns,
+    // where those steps would take long or never end, is first brought
+    // within one turn.
+    float wrapped = newYaw;
+    if (std::fabs(wrapped) > 4.0f * kTwoPi) {
+        wrapped = static_cast<float>(std::fmod(static_cast<double>(wrapped), static_cast<double>(kTwoPi)));
+    }
+    while (wrapped > kTwoPi) {
+        wrapped -= kTwoPi;
+    }
+    while (wrapped < 0.0f) {
+        wrapped += kTwoPi;
+    }
+    yaw = wrapped + 0.0f;  // no negative zero
+    fieldOfView = newFieldOfView;
+    if (static_cast<double>(fieldOfView) < kPi / 180.0) {
+        fieldOfView = kDegree;
+    }
+    if (static_cast<double>(fieldOfView) > kPi) {
+        fieldOfView = kPiFloat;
+    }
+    UpdateCameraMatrix();
+    UpdateProjectionMatrix();
+}
+
+void Camera3D::Reset() {
+    RequireInitiated(initiated, "Internal error: cannot reset the camera, when not initiated!");
+    pitch = 0.0f;
+    yaw = 0.0f;
+    distance = kDistance;
+    fieldOfView = kDefaultFieldOfView;
+    UpdateCameraMatrix();
     UpdateProjectionMatrix();
 }
 

@@ -22,6 +22,12 @@ public:
 
     void Rotate(int dx, int dy);
     void Zoom(int dx, int dy);
+    // Places the camera as the drags could have: pitch held to a quarter
+    // turn either way, yaw wrapped into one turn, the field of view held to
+    // [1 degree, 180 degrees]. Non-finite values throw and change nothing.
+    void Set(float newPitch, float newYaw, float newFieldOfView);
+    // The view Init starts from.
+    void Reset();
     void HandleResize();
 
     Matrix4 GetCameraMatrix() const;

@@ -1,6 +1,8 @@
 #include "spaceplot/Drawer3D.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <utility>
 #include <variant>
@@ -16,17 +18,6 @@ namespace {
 
 [[noreturn]] void Fail(const char* message) { throw SpaceplotRuntimeException(message); }
 
-// The arrays of one refresh are sized from host counts: anything that cannot
-// be allocated fails the refresh and leaves the record as it was.
-template <class T>
-std::vector<T> AllocateSamples(std::uint64_t count) {
-    try {
-        return std::vector<T>(count, T{});
-    } catch (const std::bad_alloc&) {
-        Fail("Cannot update graph, out of memory!");
-    }
-}
-
 // The camera turns by whole 32-bit pointer deltas: a step wraps around as
 // the 32-bit arithmetic it models does, instead of overflowing.
 std::int32_t Wrapped(std::int64_t delta) { return static_cast<std::int32_t>(delta); }
@@ -41,8 +32,7 @@ void Upload(Renderer3D& renderer, BaseGraph& record, const Mesh<Vertex>& mesh, s
         return;
     }
     // CheckMeshSize has bounded the byte width well below 32 bits.
-    renderer.UploadMesh(record, mesh.vertices.data(), static_cast<std::uint32_t>(mesh.vertices.size() * sizeof(Vertex)),
-                        mesh.indices, r, g, b);
+    renderer.UploadMesh(record, mesh.vertices, mesh.VertexBytes(), mesh.indices, r, g, b);
 }
 
 }  // namespace
@@ -69,11 +59,14 @@ void Drawer3D::Init(WindowHandle window) {
     // Built in locals: a failure at any step frees what was made (the
     // renderer de-initialises itself) and leaves the drawer as it was.
     auto newRenderer = std::make_unique<Renderer3D>(*system);
-    newRenderer->Init(window);
+    newRenderer->Init(window, static_cast<std::uint32_t>(multisampling));
     auto newCamera = std::make_unique<Camera3D>(*system);
     newCamera->Init(window);
     renderer = std::move(newRenderer);
     camera = std::move(newCamera);
+    // A device without the count asked for draws with one sample, and says so.
+    multisampling = static_cast<std::int32_t>(renderer->SampleCount());
+    wheelRemainder = 0;
     initiated = true;
 }
 
@@ -82,6 +75,7 @@ void Drawer3D::Deinit() {
         Fail("Internal error: Cannot deinitiate, drawer is not initiated!");
     }
     ClearGraphs();
+    workspace.Release();
     if (renderer->IsInitiated()) {
         renderer->Deinit();
     }
@@ -207,6 +201,102 @@ void Drawer3D::HandleMouseUp(std::int32_t button) {
     }
 }
 
+void Drawer3D::HandleMouseWheel(std::int32_t, std::int32_t, std::int32_t delta) {
+    if (!initiated) {
+        Fail("Cannot handle mouse wheel, not initiated!");
+    }
+    // In 64 bits: the remainder stays below a notch, so no sum can overflow.
+    const std::int64_t total = wheelRemainder + delta;
+    const std::int64_t notches = total / SPACEPLOT_WHEEL_NOTCH;
+    wheelRemainder = total % SPACEPLOT_WHEEL_NOTCH;
+    if (notches == 0) {
+        return;
+    }
+    // Forward narrows the field of view: a drag upwards by as many pixels.
+    // At most 17895698 notches, so the step count fits 32 bits.
+    camera->Zoom(0, static_cast<std::int32_t>(-notches * SPACEPLOT_WHEEL_NOTCH_ZOOM_STEPS));
+    Render();
+}
+
+void Drawer3D::GetCamera(float* pitch, float* yaw, float* fieldOfView) const {
+    if (!initiated) {
+        Fail("Cannot read the camera, not initiated!");
+    }
+    if (pitch == nullptr || yaw == nullptr || fieldOfView == nullptr) {
+        Fail("Cannot read the camera into nothing!");
+    }
+    *pitch = camera->Pitch();
+    *yaw = camera->Yaw();
+    *fieldOfView = camera->FieldOfView();
+}
+
+void Drawer3D::SetCamera(float pitch, float yaw, float fieldOfView) {
+    if (!initiated) {
+        Fail("Cannot set the camera, not initiated!");
+    }
+    camera->Set(pitch, yaw, fieldOfView);
+    Render();
+}
+
+void Drawer3D::ResetCamera() {
+    if (!initiated) {
+        Fail("Cannot reset the camera, not initiated!");
+    }
+    camera->Reset();
+    Render();
+}
+
+void Drawer3D::RenderToBitmap(void* pixels, std::int32_t width, std::int32_t height, std::int32_t stride) {
+    if (!initiated) {
+        Fail("Cannot render to bitmap, not initiated!");
+    }
+    if (pixels == nullptr) {
+        Fail("Cannot render to bitmap: no pixels!");
+    }
+    Rect client{0, 0, 0, 0};
+    system->GetClientRect(renderer->Window(), &client);
+    if (width <= 0 || height <= 0 || static_cast<std::uint32_t>(width) != Platform::Extent(client.left, client.right) ||
+        static_cast<std::uint32_t>(height) != Platform::Extent(client.top, client.bottom)) {
+        Fail("Cannot render to bitmap: not the size of the window!");
+    }
+    // The host's rows must hold a row of pixels each, and their total must
+    // be a size the host could have computed as an int.
+    if (static_cast<std::int64_t>(stride) < 4 * static_cast<std::int64_t>(width) ||
+        static_cast<std::int64_t>(height) * stride > std::numeric_limits<std::int32_t>::max()) {
+        Fail("Cannot render to bitmap: invalid stride!");
+    }
+    if (!renderer->IsInitiated()) {
+        Fail("Internal error: Cannot render, renderer not initiated!");
+    }
+    const SceneConstants scene{Matrix4::Identity(), camera->GetCameraMatrix(), camera->GetProjectionMatrix(),
+                               camera->GetLightPosition()};
+    renderer->DrawToMemory(camera->GetViewport(), scene, graphs, static_cast<std::uint32_t>(width),
+                           static_cast<std::uint32_t>(height), static_cast<std::uint8_t*>(pixels),
+                           static_cast<std::size_t>(stride));
+}
+
+void Drawer3D::SetMultisampling(std::int32_t samples) {
+    if (!initiated) {
+        Fail("Cannot set multisampling, not initiated!");
+    }
+    if (!renderer->IsInitiated()) {
+        Fail("Internal error: Cannot render, renderer not initiated!");
+    }
+    if (samples < 1) {
+        Fail("Invalid sample count!");
+    }
+    renderer->SetSampleCount(static_cast<std::uint32_t>(samples));
+    multisampling = samples;
+    Render();
+}
+
+void Drawer3D::GetMultisampling(std::int32_t* samples) const {
+    if (samples == nullptr) {
+        Fail("Cannot read multisampling into nothing!");
+    }
+    *samples = multisampling;
+}
+
 template <class Record>
 void Drawer3D::AppendGraph(const char* notInitiatedMessage) {
     if (!initiated) {
@@ -301,11 +391,11 @@ void Drawer3D::Refresh(FunctionGraph& record, std::int32_t index) {
     // The largest array per point is the vertex: 32 bytes.
     const std::uint64_t points = Product(xCount, yCount);
     CheckMeshSize(points, sizeof(SurfaceVertex));
-    std::vector<double> values = AllocateSamples<double>(points);
+    double* values = workspace.HostSamples(points);
     if (updateFunctionGraphCallback) {
-        updateFunctionGraphCallback(index, xMin, xMax, yMin, yMax, values.data(), xCount, yCount);
+        updateFunctionGraphCallback(index, xMin, xMax, yMin, yMax, values, xCount, yCount);
     }
-    Upload(*renderer, record, MakeFunctionMesh(values.data(), xCount, yCount, xMin, xMax, yMin, yMax), r, g, b);
+    Upload(*renderer, record, MakeFunctionMesh(workspace, values, xCount, yCount, xMin, xMax, yMin, yMax), r, g, b);
 }
 
 void Drawer3D::Refresh(ParametricGraph& record, std::int32_t index) {
@@ -330,11 +420,11 @@ void Drawer3D::Refresh(ParametricGraph& record, std::int32_t index) {
     // The largest array per point is the host's triple of doubles: 24 bytes.
     const std::uint64_t points = static_cast<std::uint64_t>(count);
     CheckMeshSize(points, 3 * sizeof(double));
-    std::vector<double> coordinates = AllocateSamples<double>(3 * points);
+    double* coordinates = workspace.HostSamples(3 * points);
     if (updateParametricGraph3DCallback) {
-        updateParametricGraph3DCallback(index, tMin, tMax, coordinates.data(), count);
+        updateParametricGraph3DCallback(index, tMin, tMax, coordinates, count);
     }
-    Upload(*renderer, record, MakeCurveMesh(coordinates.data(), count), r, g, b);
+    Upload(*renderer, record, MakeCurveMesh(workspace, coordinates, count), r, g, b);
 }
 
 void Drawer3D::Refresh(ParametricSurfaceGraph& record, std::int32_t index) {
@@ -359,11 +449,11 @@ void Drawer3D::Refresh(ParametricSurfaceGraph& record, std::int32_t index) {
     }
     const std::uint64_t points = Product(uCount, vCount);
     CheckMeshSize(points, sizeof(SurfaceVertex));
-    std::vector<double> coordinates = AllocateSamples<double>(3 * points);
+    double* coordinates = workspace.HostSamples(3 * points);
     if (updateParametricSurfaceGraph3DCallback) {
-        updateParametricSurfaceGraph3DCallback(index, uMin, uMax, vMin, vMax, coordinates.data(), uCount, vCount);
+        updateParametricSurfaceGraph3DCallback(index, uMin, uMax, vMin, vMax, coordinates, uCount, vCount);
     }
-    Upload(*renderer, record, MakeParametricSurfaceMesh(coordinates.data(), uCount, vCount), r, g, b);
+    Upload(*renderer, record, MakeParametricSurfaceMesh(workspace, coordinates, uCount, vCount), r, g, b);
 }
 
 void Drawer3D::Render() {

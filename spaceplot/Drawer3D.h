@@ -45,6 +45,17 @@ public:
     void HandleMouseDown(std::int32_t x, std::int32_t y, std::int32_t button);
     void HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t buttons);
     void HandleMouseUp(std::int32_t button);
+    // Wheel deltas add up; each whole notch zooms and the rest waits for the next call.
+    void HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta);
+
+    void GetCamera(float* pitch, float* yaw, float* fieldOfView) const;
+    void SetCamera(float pitch, float yaw, float fieldOfView);
+    void ResetCamera();
+
+    // One frame of the client size into the host's BGRA rows.
+    void RenderToBitmap(void* pixels, std::int32_t width, std::int32_t height, std::int32_t stride);
+    void SetMultisampling(std::int32_t samples);
+    void GetMultisampling(std::int32_t* samples) const;
 
     void AddGraph();
     void AddParametricGraph();
@@ -63,6 +74,7 @@ public:
     const Renderer3D* Renderer() const { return renderer.get(); }
     const Camera3D* Camera() const { return camera.get(); }
     const std::vector<Graph>& Graphs() const { return graphs; }
+    const MeshWorkspace& Workspace() const { return workspace; }
     DragMode GetDragMode() const { return dragMode; }
     Platform3D::System& Platform() const { return *system; }
 
@@ -88,9 +100,15 @@ private:
     std::unique_ptr<Renderer3D> renderer;
     std::unique_ptr<Camera3D> camera;
     std::vector<Graph> graphs;
+    // Every refresh builds here; released with the renderer at Deinit.
+    MeshWorkspace workspace;
     std::int32_t lastMouseX = 0;
     std::int32_t lastMouseY = 0;
     DragMode dragMode = DragMode::None;
+    // The part of the wheel's deltas below a notch; starts over at Init.
+    std::int64_t wheelRemainder = 0;
+    // Samples per pixel: kept across Deinit like the callbacks.
+    std::int32_t multisampling = SPACEPLOT_MULTISAMPLING_DEFAULT;
     bool insideExport = false;
 };
 

@@ -131,4 +131,35 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetUpdateParametricSurfaceGraph3DCall
     return Boundary(handle, [&](Drawer3D& d) { d.SetUpdateParametricSurfaceGraph3DCallback(callback); });
 }
 
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetCamera(SpaceplotHandle handle, float* pitch, float* yaw,
+                                                     float* fieldOfView) {
+    return Boundary(handle, [&](Drawer3D& d) { d.GetCamera(pitch, yaw, fieldOfView); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetCamera(SpaceplotHandle handle, float pitch, float yaw,
+                                                     float fieldOfView) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetCamera(pitch, yaw, fieldOfView); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_ResetCamera(SpaceplotHandle handle) {
+    return Boundary(handle, [](Drawer3D& d) { d.ResetCamera(); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseWheel(SpaceplotHandle handle, int x, int y, int delta) {
+    return Boundary(handle, [&](Drawer3D& d) { d.HandleMouseWheel(x, y, delta); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_RenderToBitmap(SpaceplotHandle handle, void* pixels, int width,
+                                                          int height, int stride) {
+    return Boundary(handle, [&](Drawer3D& d) { d.RenderToBitmap(pixels, width, height, stride); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetMultisampling(SpaceplotHandle handle, int samples) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetMultisampling(samples); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle handle, int* samples) {
+    return Boundary(handle, [&](Drawer3D& d) { d.GetMultisampling(samples); });
+}
+
 }  // extern "C"

@@ -8,16 +8,18 @@
 
 namespace QelGraphDrawer::Space {
 
-IndexList::IndexList(std::uint64_t vertexCount, std::uint64_t room) : wide(vertexCount > kMaxNarrowVertices) {
-    if (wide) {
-        wideIndices.resize(room);
-    } else {
-        narrowIndices.resize(room);
-    }
+double* MeshWorkspace::HostSamples(std::uint64_t count) {
+    double* data = samples.Reserve(count);
+    std::fill_n(data, static_cast<std::size_t>(count), 0.0);
+    return data;
 }
 
-const void* IndexList::Data() const {
-    return wide ? static_cast<const void*>(wideIndices.data()) : static_cast<const void*>(narrowIndices.data());
+void MeshWorkspace::Release() {
+    samples.Release();
+    surfaceVertices.Release();
+    curveVertices.Release();
+    narrowIndices.Release();
+    wideIndices.Release();
 }
 
 void CheckMeshSize(std::uint64_t points, std::uint64_t bytesPerPoint) {
@@ -40,63 +42,104 @@ namespace {
 
 bool HasNaN(const Float4& p) { return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z); }
 
-bool IsUndefined(const Float4& p, UndefinedTest test) {
-    return test == UndefinedTest::SecondComponent ? std::isnan(p.y) : HasNaN(p);
+// The test is a template argument so that each builder's loops carry only
+// their own test, chosen once per mesh.
+template <UndefinedTest kTest>
+bool IsUndefined(const Float4& p) {
+    if constexpr (kTest == UndefinedTest::SecondComponent) {
+        return std::isnan(p.y);
+    } else {
+        return HasNaN(p);
+    }
 }
 
 constexpr Float4 kFallbackNormal{0.0f, 1.0f, 0.0f, 1.0f};
 
-// The triangles of every cell whose four corners are defined.
-void AppendCellIndices(const std::vector<SurfaceVertex>& vertices, int columns, int rows, UndefinedTest test,
-                       IndexList& indices) {
+// The triangles of every cell whose four corners are defined, written from
+// `out` on; returns how many indices were written.
+template <UndefinedTest kTest, class Index>
+std::uint32_t WriteCellIndices(const SurfaceVertex* vertices, int columns, int rows, Index* out) {
+    Index* next = out;
     for (int r = 0; r + 1 < rows; ++r) {
         for (int c = 0; c + 1 < columns; ++c) {
             const std::uint32_t a = static_cast<std::uint32_t>(r) * static_cast<std::uint32_t>(columns) +
                                     static_cast<std::uint32_t>(c);
             const std::uint32_t b = a + static_cast<std::uint32_t>(columns);
-            if (IsUndefined(vertices[a].position, test) || IsUndefined(vertices[a + 1].position, test) ||
-                IsUndefined(vertices[b].position, test) || IsUndefined(vertices[b + 1].position, test)) {
+            if (IsUndefined<kTest>(vertices[a].position) || IsUndefined<kTest>(vertices[a + 1].position) ||
+                IsUndefined<kTest>(vertices[b].position) || IsUndefined<kTest>(vertices[b + 1].position)) {
                 continue;
             }
-            indices.Append(a);
-            indices.Append(a + 1);
-            indices.Append(b);
-            indices.Append(a + 1);
-            indices.Append(b);
-            indices.Append(b + 1);
+            next[0] = static_cast<Index>(a);
+            next[1] = static_cast<Index>(a + 1);
+            next[2] = static_cast<Index>(b);
+            next[3] = static_cast<Index>(a + 1);
+            next[4] = static_cast<Index>(b);
+            next[5] = static_cast<Index>(b + 1);
+            next += 6;
         }
     }
-    CheckPrimitiveCount(indices.Count() / 3);
+    return static_cast<std::uint32_t>(next - out);
 }
 
 std::uint64_t CellIndexRoom(int columns, int rows) {
     return 6 * static_cast<std::uint64_t>(std::max(columns - 1, 0)) * static_cast<std::uint64_t>(std::max(rows - 1, 0));
 }
 
+template <UndefinedTest kTest>
+IndexList CellIndices(MeshWorkspace& workspace, const SurfaceVertex* vertices, std::uint64_t vertexCount,
+                      int columns, int rows) {
+    const std::uint64_t room = CellIndexRoom(columns, rows);
+    IndexList indices;
+    if (vertexCount > kMaxNarrowVertices) {
+        std::uint32_t* out = workspace.wideIndices.Reserve(room);
+        indices = IndexList(true, WriteCellIndices<kTest>(vertices, columns, rows, out), out);
+    } else {
+        std::uint16_t* out = workspace.narrowIndices.Reserve(room);
+        indices = IndexList(false, WriteCellIndices<kTest>(vertices, columns, rows, out), out);
+    }
+    CheckPrimitiveCount(indices.Count() / 3);
+    return indices;
+}
+
+template <class Index>
+std::uint32_t WriteCurveIndices(const CurveVertex* vertices, int count, Index* out) {
+    Index* next = out;
+    // Definedness is judged on the host's doubles, which a NaN survives the
+    // conversion to float unchanged; the float test is the same.
+    for (int i = 0; i + 1 < count; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (HasNaN(vertices[k].position) || HasNaN(vertices[k + 1].position)) {
+            continue;
+        }
+        next[0] = static_cast<Index>(i);
+        next[1] = static_cast<Index>(i + 1);
+        next += 2;
+    }
+    return static_cast<std::uint32_t>(next - out);
+}
+
 }  // namespace
 
-void ComputeGridNormals(SurfaceVertex* vertices, int columns, int rows, UndefinedTest isUndefined, bool faceUp) {
-    const auto at = [&](int c, int r) -> std::size_t {
-        return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
-    };
+namespace {
+
+template <UndefinedTest kTest, bool kFaceUp>
+void GridNormals(SurfaceVertex* vertices, int columns, int rows) {
+    const std::size_t stride = static_cast<std::size_t>(columns);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const std::size_t p = at(c, r);
+            const std::size_t p = static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c);
             SurfaceVertex& vertex = vertices[p];
-            if (IsUndefined(vertex.position, isUndefined)) {
+            if (IsUndefined<kTest>(vertex.position)) {
                 vertex.normal = kFallbackNormal;
                 continue;
             }
             // Neighbours are clamped at the border; one without a height
             // stands in as the point itself, for both kinds of surface.
-            const auto neighbour = [&](int nc, int nr) {
-                const std::size_t n = at(nc, nr);
-                return std::isnan(vertices[n].position.y) ? p : n;
-            };
-            const std::size_t left = neighbour(std::max(c - 1, 0), r);
-            const std::size_t right = neighbour(std::min(c + 1, columns - 1), r);
-            const std::size_t down = neighbour(c, std::max(r - 1, 0));
-            const std::size_t up = neighbour(c, std::min(r + 1, rows - 1));
+            const auto neighbour = [&](std::size_t n) { return std::isnan(vertices[n].position.y) ? p : n; };
+            const std::size_t left = neighbour(c > 0 ? p - 1 : p);
+            const std::size_t right = neighbour(c + 1 < columns ? p + 1 : p);
+            const std::size_t down = neighbour(r > 0 ? p - stride : p);
+            const std::size_t up = neighbour(r + 1 < rows ? p + stride : p);
             if (left == right || down == up) {
                 vertex.normal = kFallbackNormal;
                 continue;
@@ -118,7 +161,7 @@ void ComputeGridNormals(SurfaceVertex* vertices, int columns, int rows, Undefine
             // w goes through the same steps as the rest: the flip makes it -0
             // and the scaling NaN where a neighbour's NaN made the length NaN.
             double nw = 0.0;
-            if (faceUp && ny < 0.0) {
+            if (kFaceUp && ny < 0.0) {
                 nx = -nx;
                 ny = -ny;
                 nz = -nz;
@@ -133,59 +176,76 @@ void ComputeGridNormals(SurfaceVertex* vertices, int columns, int rows, Undefine
     }
 }
 
-Mesh<SurfaceVertex> MakeFunctionMesh(const double* values, int xCount, int yCount, double xMin, double xMax,
-                                     double yMin, double yMax) {
+}  // namespace
+
+void ComputeGridNormals(SurfaceVertex* vertices, int columns, int rows, UndefinedTest isUndefined, bool faceUp) {
+    if (isUndefined == UndefinedTest::SecondComponent) {
+        faceUp ? GridNormals<UndefinedTest::SecondComponent, true>(vertices, columns, rows)
+               : GridNormals<UndefinedTest::SecondComponent, false>(vertices, columns, rows);
+    } else {
+        faceUp ? GridNormals<UndefinedTest::AnyComponent, true>(vertices, columns, rows)
+               : GridNormals<UndefinedTest::AnyComponent, false>(vertices, columns, rows);
+    }
+}
+
+// Positions are written into unset storage, every one of them; so are the
+// normals after them, and the indices the list counts.
+Mesh<SurfaceVertex> MakeFunctionMesh(MeshWorkspace& workspace, const double* values, int xCount, int yCount,
+                                     double xMin, double xMax, double yMin, double yMax) {
     const std::uint64_t points = static_cast<std::uint64_t>(xCount) * static_cast<std::uint64_t>(yCount);
-    Mesh<SurfaceVertex> mesh;
-    mesh.vertices.resize(points);
+    SurfaceVertex* vertices = workspace.surfaceVertices.Reserve(points);
     for (int r = 0; r < yCount; ++r) {
         const float y = static_cast<float>((static_cast<double>(r) / yCount) * (yMax - yMin) + yMin);
         for (int c = 0; c < xCount; ++c) {
             const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(xCount) +
                                   static_cast<std::size_t>(c);
             const float x = static_cast<float>((static_cast<double>(c) / xCount) * (xMax - xMin) + xMin);
-            mesh.vertices[i].position = {x, static_cast<float>(values[i]), y, 1.0f};
+            vertices[i].position = {x, static_cast<float>(values[i]), y, 1.0f};
         }
     }
-    ComputeGridNormals(mesh.vertices.data(), xCount, yCount, UndefinedTest::SecondComponent, true);
-    mesh.indices = IndexList(points, CellIndexRoom(xCount, yCount));
-    AppendCellIndices(mesh.vertices, xCount, yCount, UndefinedTest::SecondComponent, mesh.indices);
+    ComputeGridNormals(vertices, xCount, yCount, UndefinedTest::SecondComponent, true);
+    Mesh<SurfaceVertex> mesh;
+    mesh.vertices = vertices;
+    mesh.vertexCount = static_cast<std::uint32_t>(points);
+    mesh.indices = CellIndices<UndefinedTest::SecondComponent>(workspace, vertices, points, xCount, yCount);
     return mesh;
 }
 
-Mesh<CurveVertex> MakeCurveMesh(const double* points, int count) {
-    Mesh<CurveVertex> mesh;
-    mesh.vertices.resize(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-        mesh.vertices[i].position = {static_cast<float>(points[3 * i]), static_cast<float>(points[3 * i + 1]),
-                                     static_cast<float>(points[3 * i + 2]), 1.0f};
+Mesh<CurveVertex> MakeCurveMesh(MeshWorkspace& workspace, const double* points, int count) {
+    const std::uint64_t total = static_cast<std::uint64_t>(count);
+    CurveVertex* vertices = workspace.curveVertices.Reserve(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        vertices[i].position = {static_cast<float>(points[3 * i]), static_cast<float>(points[3 * i + 1]),
+                                static_cast<float>(points[3 * i + 2]), 1.0f};
     }
-    mesh.indices = IndexList(static_cast<std::uint64_t>(count), 2 * static_cast<std::uint64_t>(count));
-    // Definedness is judged on the host's doubles, which a NaN survives the
-    // conversion to float unchanged; the float test is the same.
-    for (int i = 0; i + 1 < count; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        if (HasNaN(mesh.vertices[k].position) || HasNaN(mesh.vertices[k + 1].position)) {
-            continue;
-        }
-        mesh.indices.Append(static_cast<std::uint32_t>(i));
-        mesh.indices.Append(static_cast<std::uint32_t>(i + 1));
+    Mesh<CurveVertex> mesh;
+    mesh.vertices = vertices;
+    mesh.vertexCount = static_cast<std::uint32_t>(total);
+    const std::uint64_t room = 2 * total;
+    if (total > kMaxNarrowVertices) {
+        std::uint32_t* out = workspace.wideIndices.Reserve(room);
+        mesh.indices = IndexList(true, WriteCurveIndices(vertices, count, out), out);
+    } else {
+        std::uint16_t* out = workspace.narrowIndices.Reserve(room);
+        mesh.indices = IndexList(false, WriteCurveIndices(vertices, count, out), out);
     }
     CheckPrimitiveCount(mesh.indices.Count() / 2);
     return mesh;
 }
 
-Mesh<SurfaceVertex> MakeParametricSurfaceMesh(const double* points, int uCount, int vCount) {
+Mesh<SurfaceVertex> MakeParametricSurfaceMesh(MeshWorkspace& workspace, const double* points, int uCount,
+                                              int vCount) {
     const std::uint64_t total = static_cast<std::uint64_t>(uCount) * static_cast<std::uint64_t>(vCount);
-    Mesh<SurfaceVertex> mesh;
-    mesh.vertices.resize(total);
-    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-        mesh.vertices[i].position = {static_cast<float>(points[3 * i]), static_cast<float>(points[3 * i + 1]),
-                                     static_cast<float>(points[3 * i + 2]), 1.0f};
+    SurfaceVertex* vertices = workspace.surfaceVertices.Reserve(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        vertices[i].position = {static_cast<float>(points[3 * i]), static_cast<float>(points[3 * i + 1]),
+                                static_cast<float>(points[3 * i + 2]), 1.0f};
     }
-    ComputeGridNormals(mesh.vertices.data(), uCount, vCount, UndefinedTest::AnyComponent, false);
-    mesh.indices = IndexList(total, CellIndexRoom(uCount, vCount));
-    AppendCellIndices(mesh.vertices, uCount, vCount, UndefinedTest::AnyComponent, mesh.indices);
+    ComputeGridNormals(vertices, uCount, vCount, UndefinedTest::AnyComponent, false);
+    Mesh<SurfaceVertex> mesh;
+    mesh.vertices = vertices;
+    mesh.vertexCount = static_cast<std::uint32_t>(total);
+    mesh.indices = CellIndices<UndefinedTest::AnyComponent>(workspace, vertices, total, uCount, vCount);
     return mesh;
 }
 

@@ -21,6 +21,9 @@ constexpr InputElementDesc kSurfaceElements[] = {Element("POSITION"), Element("N
 constexpr InputElementDesc kCurveElements[] = {Element("POSITION")};
 constexpr InputElementDesc kBackgroundElements[] = {Element("POSITION"), Element("COLOR")};
 
+// D3D11_MAX_MULTISAMPLE_SAMPLE_COUNT
+constexpr std::uint32_t kMaxSampleCount = 32;
+
 constexpr Float4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Float4 kPaleBlue{0.91f, 0.95f, 0.97f, 1.0f};
 constexpr BackgroundVertex kBackgroundVertices[] = {
@@ -42,7 +45,7 @@ Renderer3D::~Renderer3D() {
     ReleaseAll();
 }
 
-void Renderer3D::Init(WindowHandle newWindow) {
+void Renderer3D::Init(WindowHandle newWindow, std::uint32_t newSamples) {
     if (initiated) {
         throw SpaceplotRuntimeException("Internal error: Cannot initiate, already initiated!");
     }
@@ -63,6 +66,15 @@ void Renderer3D::Init(WindowHandle newWindow) {
         throw;
     }
     initiated = true;
+    samples = 1;
+    if (newSamples > 1) {
+        // The window draws either way: a count this device cannot make
+        // leaves it at one sample, which the drawer then reports.
+        try {
+            SetSampleCount(newSamples);
+        } catch (const SpaceplotRuntimeException&) {
+        }
+    }
 }
 
 void Renderer3D::Deinit() {
@@ -73,6 +85,7 @@ void Renderer3D::Deinit() {
     ReleaseAll();
     window = InvalidWindow();
     initiated = false;
+    samples = 1;
 }
 
 void Renderer3D::HandleResize() {
@@ -80,6 +93,8 @@ void Renderer3D::HandleResize() {
         throw SpaceplotRuntimeException("Internal error: Cannot handle resize, not initiated!");
     }
     objects.context->ClearState();
+    // The swap chain resizes only once nothing refers to its buffer.
+    ReleaseMultisampling();
     objects.depthStencilView.Reset();
     objects.depthBuffer.Reset();
     objects.renderTargetView.Reset();
@@ -87,6 +102,9 @@ void Renderer3D::HandleResize() {
         ThrowIfFailed(objects.swapChain->ResizeBuffers(0, 0, 0, Format::Unknown, 0), "Internal error: cannot resize buffers!");
         CreateRenderTarget();
         CreateDepthBuffer();
+        if (samples > 1) {
+            CreateMultisampling(samples);
+        }
     } catch (...) {
         Deinit();
         throw;
@@ -179,7 +197,9 @@ void Renderer3D::CreatePipelines() {
     }
 }
 
-void Renderer3D::CreateRasterizerState() {
+void Renderer3D::CreateRasterizerState() { objects.rasterizerState = CreateRasterizer(false); }
+
+Ref<RasterizerState> Renderer3D::CreateRasterizer(bool multisample) {
     RasterizerDesc desc{};
     desc.fillMode = FillMode::Solid;
     desc.cullMode = CullMode::None;
@@ -189,10 +209,12 @@ void Renderer3D::CreateRasterizerState() {
     desc.slopeScaledDepthBias = 0.0f;
     desc.depthClipEnable = 1;
     desc.scissorEnable = 0;
-    desc.multisampleEnable = 0;
+    desc.multisampleEnable = multisample ? 1 : 0;
     desc.antialiasedLineEnable = 0;
-    ThrowIfFailed(objects.device->CreateRasterizerState(desc, objects.rasterizerState.Put()),
+    Ref<RasterizerState> state;
+    ThrowIfFailed(objects.device->CreateRasterizerState(desc, state.Put()),
                   "Internal error: Cannot create rasterizer desc!");
+    return state;
 }
 
 void Renderer3D::CreateConstantBuffers() {
@@ -212,6 +234,7 @@ void Renderer3D::CreateBackgroundVertexBuffer() {
 }
 
 void Renderer3D::ReleaseAll() {
+    ReleaseMultisampling();
     objects.sceneConstantBuffer.Reset();
     objects.objectConstantBuffer.Reset();
     objects.rasterizerState.Reset();
@@ -264,18 +287,35 @@ Renderer3D::Pipeline Renderer3D::PipelineFor(const BaseGraph&) const {
 }
 
 void Renderer3D::DrawFrame(const Viewport& viewport, const SceneConstants& scene, const std::vector<Graph>& graphs) {
+    if (samples > 1) {
+        DrawScene(objects.multisampleTargetView.Get(), objects.multisampleDepthStencilView.Get(),
+                  objects.multisampleRasterizerState.Get(), viewport, scene, graphs);
+        objects.context->ResolveSubresource(objects.backBuffer.Get(), 0, objects.multisampleTarget.Get(), 0,
+                                            Format::R8G8B8A8Unorm);
+    } else {
+        DrawScene(objects.renderTargetView.Get(), objects.depthStencilView.Get(), objects.rasterizerState.Get(),
+                  viewport, scene, graphs);
+    }
+
+    // The frame is shown at once; a failed present is not acted on.
+    static_cast<void>(objects.swapChain->Present(0, 0));
+
+    Unbind();
+}
+
+void Renderer3D::DrawScene(RenderTargetView* target, DepthStencilView* depth, RasterizerState* rasterizer,
+                           const Viewport& viewport, const SceneConstants& scene, const std::vector<Graph>& graphs) {
     DeviceContext& context = *objects.context.Get();
-    RenderTargetView* target = objects.renderTargetView.Get();
-    context.OMSetRenderTargets(1, &target, objects.depthStencilView.Get());
+    context.OMSetRenderTargets(1, &target, depth);
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     context.ClearRenderTargetView(target, black);
-    context.ClearDepthStencilView(objects.depthStencilView.Get(), kClearDepth, 1.0f, 0);
+    context.ClearDepthStencilView(depth, kClearDepth, 1.0f, 0);
     context.RSSetViewports(1, &viewport);
-    context.RSSetState(objects.rasterizerState.Get());
+    context.RSSetState(rasterizer);
 
     DrawBackground();
     // The quad wrote depth 0 everywhere; the graphs start from an empty depth buffer.
-    context.ClearDepthStencilView(objects.depthStencilView.Get(), kClearDepth, 1.0f, 0);
+    context.ClearDepthStencilView(depth, kClearDepth, 1.0f, 0);
 
     context.UpdateSubresource(objects.sceneConstantBuffer.Get(), 0, nullptr, &scene, 0, 0);
     Buffer* sceneBuffer = objects.sceneConstantBuffer.Get();
@@ -289,10 +329,10 @@ void Renderer3D::DrawFrame(const Viewport& viewport, const SceneConstants& scene
             },
             graph);
     }
+}
 
-    // The frame is shown at once; a failed present is not acted on.
-    static_cast<void>(objects.swapChain->Present(0, 0));
-
+void Renderer3D::Unbind() {
+    DeviceContext& context = *objects.context.Get();
     context.VSSetShader(nullptr, nullptr, 0);
     context.PSSetShader(nullptr, nullptr, 0);
     Buffer* const noBuffers[2] = {nullptr, nullptr};
@@ -301,6 +341,134 @@ void Renderer3D::DrawFrame(const Viewport& viewport, const SceneConstants& scene
     context.RSSetViewports(0, nullptr);
     RenderTargetView* const noTarget = nullptr;
     context.OMSetRenderTargets(1, &noTarget, nullptr);
+}
+
+void Renderer3D::DrawToMemory(const Viewport& viewport, const SceneConstants& scene, const std::vector<Graph>& graphs,
+                              std::uint32_t width, std::uint32_t height, std::uint8_t* pixels, std::size_t stride) {
+    if (!initiated) {
+        throw SpaceplotRuntimeException("Internal error: cannot draw to memory, renderer not initiated!");
+    }
+    // Everything is made before anything is drawn: a failure leaves the
+    // host's memory and the window as they were.
+    Targets drawn = CreateTargets(width, height, samples);
+    Ref<Texture2D> resolved;
+    if (samples > 1) {
+        resolved = CreateColorTexture(width, height, 1, Usage::Default, kBindRenderTarget, 0);
+    }
+    Ref<Texture2D> staging = CreateColorTexture(width, height, 1, Usage::Staging, 0, kCpuAccessRead);
+    DeviceContext& context = *objects.context.Get();
+    DrawScene(drawn.colorView.Get(), drawn.depthView.Get(),
+              samples > 1 ? objects.multisampleRasterizerState.Get() : objects.rasterizerState.Get(), viewport,
+              scene, graphs);
+    if (samples > 1) {
+        context.ResolveSubresource(resolved.Get(), 0, drawn.color.Get(), 0, Format::R8G8B8A8Unorm);
+    }
+    Unbind();
+    context.CopyResource(staging.Get(), samples > 1 ? resolved.Get() : drawn.color.Get());
+    MappedSubresource mapped{};
+    ThrowIfFailed(context.Map(staging.Get(), 0, MapType::Read, 0, &mapped),
+                  "Internal error: cannot read the picture back!");
+    if (mapped.data == nullptr || mapped.rowPitch < 4 * static_cast<std::uint64_t>(width)) {
+        context.Unmap(staging.Get(), 0);
+        throw SpaceplotRuntimeException("Internal error: the picture read back has no rows!");
+    }
+    // The targets hold RGBA; the host asked for BGRA, opaque.
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* from = static_cast<const std::uint8_t*>(mapped.data) + std::size_t{y} * mapped.rowPitch;
+        std::uint8_t* to = pixels + std::size_t{y} * stride;
+        for (std::uint32_t x = 0; x < width; ++x, from += 4, to += 4) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = 255;
+        }
+    }
+    context.Unmap(staging.Get(), 0);
+}
+
+void Renderer3D::SetSampleCount(std::uint32_t count) {
+    if (!initiated) {
+        throw SpaceplotRuntimeException("Internal error: cannot change multisampling, renderer not initiated!");
+    }
+    if (count == samples) {
+        return;
+    }
+    if (count == 1) {
+        ReleaseMultisampling();
+        samples = 1;
+        return;
+    }
+    if (!SupportsSamples(count)) {
+        throw SpaceplotRuntimeException("Invalid sample count: the device has no such multisampling!");
+    }
+    CreateMultisampling(count);
+    samples = count;
+}
+
+bool Renderer3D::SupportsSamples(std::uint32_t count) {
+    if (count < 2 || count > kMaxSampleCount) {
+        return false;
+    }
+    for (Format format : {Format::R8G8B8A8Unorm, Format::D24UnormS8Uint}) {
+        std::uint32_t levels = 0;
+        if (Failed(objects.device->CheckMultisampleQualityLevels(format, count, &levels)) || levels == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Ref<Texture2D> Renderer3D::CreateColorTexture(std::uint32_t width, std::uint32_t height, std::uint32_t count,
+                                              Usage usage, std::uint32_t bindFlags, std::uint32_t cpuAccessFlags) {
+    const Texture2DDesc desc{width, height, 1, 1, Format::R8G8B8A8Unorm, {count, 0}, usage, bindFlags,
+                             cpuAccessFlags, 0};
+    Ref<Texture2D> texture;
+    ThrowIfFailed(objects.device->CreateTexture2D(desc, nullptr, texture.Put()),
+                  "Internal error: cannot create a colour target!");
+    return texture;
+}
+
+Renderer3D::Targets Renderer3D::CreateTargets(std::uint32_t width, std::uint32_t height, std::uint32_t count) {
+    Targets targets;
+    targets.color = CreateColorTexture(width, height, count, Usage::Default, kBindRenderTarget, 0);
+    ThrowIfFailed(objects.device->CreateRenderTargetView(targets.color.Get(), nullptr, targets.colorView.Put()),
+                  "Internal error: cannot create RenderTargetView!");
+    const Texture2DDesc depthDesc{width, height, 1, 1, Format::D24UnormS8Uint, {count, 0}, Usage::Default,
+                                  kBindDepthStencil, 0, 0};
+    ThrowIfFailed(objects.device->CreateTexture2D(depthDesc, nullptr, targets.depth.Put()),
+                  "Internal error: cannot create depth buffer!");
+    const DepthStencilViewDesc viewDesc{Format::D24UnormS8Uint,
+                                        count > 1 ? DsvDimension::Texture2DMS : DsvDimension::Texture2D, 0, 0};
+    ThrowIfFailed(objects.device->CreateDepthStencilView(targets.depth.Get(), &viewDesc, targets.depthView.Put()),
+                  "Internal error: cannot create depth stencil view!");
+    return targets;
+}
+
+void Renderer3D::CreateMultisampling(std::uint32_t count) {
+    // Made in locals: a failure at any step leaves the pipeline as it was.
+    Ref<Texture2D> backBuffer;
+    ThrowIfFailed(objects.swapChain->GetBuffer(0, backBuffer.Put()), "Internal error: cannot access backbuffer!");
+    Texture2DDesc backBufferDesc{};
+    backBuffer->GetDesc(&backBufferDesc);
+    Targets targets = CreateTargets(backBufferDesc.width, backBufferDesc.height, count);
+    Ref<RasterizerState> rasterizer = CreateRasterizer(true);
+    ReleaseMultisampling();
+    objects.backBuffer = std::move(backBuffer);
+    objects.multisampleTarget = std::move(targets.color);
+    objects.multisampleTargetView = std::move(targets.colorView);
+    objects.multisampleDepthBuffer = std::move(targets.depth);
+    objects.multisampleDepthStencilView = std::move(targets.depthView);
+    objects.multisampleRasterizerState = std::move(rasterizer);
+}
+
+void Renderer3D::ReleaseMultisampling() {
+    // Views before what they view, the swap chain's buffer last.
+    objects.multisampleRasterizerState.Reset();
+    objects.multisampleDepthStencilView.Reset();
+    objects.multisampleDepthBuffer.Reset();
+    objects.multisampleTargetView.Reset();
+    objects.multisampleTarget.Reset();
+    objects.backBuffer.Reset();
 }
 
 void Renderer3D::DrawBackground() {

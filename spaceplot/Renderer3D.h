@@ -6,6 +6,7 @@
 // the two things done with them: uploading a record's mesh and drawing a
 // frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -50,6 +51,22 @@ public:
         Ref<Platform3D::Buffer> sceneConstantBuffer;
         Ref<Platform3D::Buffer> objectConstantBuffer;
         Ref<Platform3D::Buffer> backgroundVertexBuffer;
+        // Only while more than one sample per pixel is asked for: the frame
+        // is drawn into these and resolved into the swap chain's buffer.
+        Ref<Platform3D::Texture2D> backBuffer;
+        Ref<Platform3D::Texture2D> multisampleTarget;
+        Ref<Platform3D::RenderTargetView> multisampleTargetView;
+        Ref<Platform3D::Texture2D> multisampleDepthBuffer;
+        Ref<Platform3D::DepthStencilView> multisampleDepthStencilView;
+        Ref<Platform3D::RasterizerState> multisampleRasterizerState;
+    };
+
+    // A colour target and its depth buffer, with their views.
+    struct Targets {
+        Ref<Platform3D::Texture2D> color;
+        Ref<Platform3D::RenderTargetView> colorView;
+        Ref<Platform3D::Texture2D> depth;
+        Ref<Platform3D::DepthStencilView> depthView;
     };
 
     explicit Renderer3D(Platform3D::System& system);
@@ -58,7 +75,9 @@ public:
     // De-initialises first when still initiated.
     ~Renderer3D();
 
-    void Init(Platform3D::WindowHandle newWindow);
+    // More than one sample asks for the multisampled pipeline as well; a
+    // device that cannot make it draws with one sample.
+    void Init(Platform3D::WindowHandle newWindow, std::uint32_t samples = 1);
     void Deinit();
     void HandleResize();
     bool IsInitiated() const { return initiated; }
@@ -70,6 +89,17 @@ public:
     // One complete frame: the background, every record that has a mesh in
     // list order, the present, and every binding taken back.
     void DrawFrame(const Viewport& viewport, const SceneConstants& scene, const std::vector<Graph>& graphs);
+    // The same frame into a target of its own of width x height, read back
+    // as 32-bit BGRA rows `stride` bytes apart (alpha 255); nothing is
+    // presented and the window's targets are not touched.
+    void DrawToMemory(const Viewport& viewport, const SceneConstants& scene, const std::vector<Graph>& graphs,
+                      std::uint32_t width, std::uint32_t height, std::uint8_t* pixels, std::size_t stride);
+
+    // Samples per pixel: 1, or a count the device has quality levels for in
+    // both the colour and the depth format. Throws and changes nothing when
+    // the count is not supported or its targets cannot be made.
+    std::uint32_t SampleCount() const { return samples; }
+    void SetSampleCount(std::uint32_t count);
 
     // For tests: what the renderer holds.
     const Objects& Held() const { return objects; }
@@ -94,12 +124,25 @@ private:
     void CreateConstantBuffers();
     void CreateBackgroundVertexBuffer();
     void ReleaseAll();
+    bool SupportsSamples(std::uint32_t count);
+    void CreateMultisampling(std::uint32_t count);
+    void ReleaseMultisampling();
+    Ref<Platform3D::Texture2D> CreateColorTexture(std::uint32_t width, std::uint32_t height, std::uint32_t count,
+                                                  Platform3D::Usage usage, std::uint32_t bindFlags,
+                                                  std::uint32_t cpuAccessFlags);
+    Targets CreateTargets(std::uint32_t width, std::uint32_t height, std::uint32_t count);
+    Ref<Platform3D::RasterizerState> CreateRasterizer(bool multisample);
+    void DrawScene(Platform3D::RenderTargetView* target, Platform3D::DepthStencilView* depth,
+                   Platform3D::RasterizerState* rasterizer, const Viewport& viewport, const SceneConstants& scene,
+                   const std::vector<Graph>& graphs);
+    void Unbind();
     void DrawBackground();
     void DrawMesh(const BaseGraph& record, const Pipeline& pipeline);
 
     Platform3D::System& system;
     Platform3D::WindowHandle window = Platform3D::InvalidWindow();
     bool initiated = false;
+    std::uint32_t samples = 1;
     Objects objects;
 };
 

@@ -70,6 +70,33 @@ typedef void(SPACEPLOT_CALL* UpdateParametricSurfaceGraph3DCallback)(int index, 
 #define SPACEPLOT_HELD_ZOOM 0x20    /* mouse-move bit: the field-of-view drag goes on */
 #define SPACEPLOT_RELEASE_ZOOM 0x02 /* mouse-up: a button with this bit ends a field-of-view drag */
 
+/* Wheel contract (Spaceplot_HandleMouseWheel): delta as WM_MOUSEWHEEL gives
+ * it. Deltas add up across calls; every whole notch of the sum zooms and the
+ * rest carries over to the next call. Positive deltas narrow the field of
+ * view. The camera always looks at the origin, so the point (x, y) does not
+ * move the zoom; a host converts the message's screen coordinates to client
+ * coordinates all the same, as for the other mouse calls. */
+#define SPACEPLOT_WHEEL_NOTCH 120             /* one notch of a wheel (WHEEL_DELTA) */
+#define SPACEPLOT_WHEEL_NOTCH_ZOOM_STEPS 10   /* a notch: ten pixels of a field-of-view drag (1.005 each) */
+
+/* Camera (Spaceplot_GetCamera, Spaceplot_SetCamera), in radians: the ranges
+ * the drags keep. A pitch beyond a quarter turn is held to it, a yaw is
+ * wrapped into [0, 2 pi], a field of view is held to [pi / 180, pi]. */
+#define SPACEPLOT_CAMERA_PITCH_DEFAULT 0.0f
+#define SPACEPLOT_CAMERA_YAW_DEFAULT 0.0f
+#define SPACEPLOT_CAMERA_FIELD_OF_VIEW_DEFAULT 0.7853982f /* pi / 4 */
+
+/* Multisampling (Spaceplot_SetMultisampling): samples per pixel. 1 is the
+ * default and draws straight into the window's buffer; any other count must
+ * be one the device supports for the window's format, and the frame is then
+ * drawn into a multisampled target and resolved before it is shown. The
+ * setting needs an initiated drawer to be changed and is kept across Deinit. */
+#define SPACEPLOT_MULTISAMPLING_DEFAULT 1
+
+/* Pictures (Spaceplot_RenderToBitmap): 32-bit pixels, bytes in the order
+ * blue, green, red, alpha (always 255), the top row first. */
+#define SPACEPLOT_BITMAP_BYTES_PER_PIXEL 4
+
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Create(SpaceplotHandle* outHandle);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Destroy(SpaceplotHandle handle);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Init(SpaceplotHandle handle, void* window);
@@ -100,6 +127,28 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetGetParametricSurfaceGraph3DPropert
     SpaceplotHandle handle, GetParametricSurfaceGraph3DPropertiesCallback callback);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetUpdateParametricSurfaceGraph3DCallback(
     SpaceplotHandle handle, UpdateParametricSurfaceGraph3DCallback callback);
+
+/* The camera as the drags left it, in radians. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetCamera(SpaceplotHandle handle, float* pitch, float* yaw,
+                                                     float* fieldOfView);
+/* Places the camera (held to the ranges above; any non-finite value fails
+ * and changes nothing) and draws one frame. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetCamera(SpaceplotHandle handle, float pitch, float yaw,
+                                                     float fieldOfView);
+/* The camera Spaceplot_Init gives; draws one frame. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_ResetCamera(SpaceplotHandle handle);
+/* Zooms by the wheel; one frame when at least a notch has added up, none otherwise. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseWheel(SpaceplotHandle handle, int x, int y, int delta);
+/* Draws one frame into the host's memory instead of the window: width and
+ * height must be the window's client size, stride (bytes from one row to the
+ * next) at least 4 * width. The host owns the memory and must provide
+ * height * stride bytes: the library cannot check that size. A height *
+ * stride beyond INT_MAX fails. Nothing is written on failure. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_RenderToBitmap(SpaceplotHandle handle, void* pixels, int width,
+                                                          int height, int stride);
+/* Sets the samples per pixel (see above) and draws one frame. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetMultisampling(SpaceplotHandle handle, int samples);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle handle, int* samples);
 
 #ifdef __cplusplus
 }

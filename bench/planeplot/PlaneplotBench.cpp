@@ -1,70 +1,66 @@
-// Speed of the portable core through the recording fake: a frame of a
-// full-width function graph, the label step search, and one drag step.
+// Time per issued platform call of a heavy 2D frame and of one pan step on
+// the no-op platform layer (host time left out), and what a paint and a drag
+// step allocate: nothing.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <chrono>
 
-#include "FakePlatform.h"
-#include "planeplot/Drawer2D.h"
+#include "CountingAllocator.h"
+#include "Scene2D.h"
 #include "planeplot/Labels.h"
-#include "planeplot/planeplot.h"
 
 namespace {
 
-using QelGraphDrawer::Fake2D::FakeState;
+using namespace QelGraphDrawer;
+using namespace QelGraphDrawer::Bench2D;
 
-void* const kWindow = reinterpret_cast<void*>(std::uintptr_t{0x1234});
-
-void PLANEPLOT_CALL Sine(int, double xMin, double xMax, double* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        values[i] = std::sin(xMin + i * (xMax - xMin) / count);
-    }
+const CallsPerStep& Calls() {
+    static const CallsPerStep calls = CountCalls();
+    return calls;
 }
 
-struct Scene {
-    explicit Scene(int width) {
-        fake.SetClient(kWindow, QelGraphDrawer::Platform2D::Rect{0, 0, width, width * 3 / 4});
-        Planeplot_Create(&handle);
-        Planeplot_Init(handle, kWindow);
-        Planeplot_SetUpdateGraphCallback(handle, &Sine);
-        Planeplot_AddGraph(handle);
-    }
-    ~Scene() { Planeplot_Destroy(handle); }
-    FakeState fake;
-    PlaneplotHandle handle = nullptr;
-};
-
-void BM_FrameOfAFullWidthGraph(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        scene.fake.ClearLog();
-        benchmark::DoNotOptimize(Planeplot_HandlePaint(scene.handle));
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+void Report(benchmark::State& state, std::uint64_t callsPerStep, const Bench::AllocationCount& allocated,
+            std::uint64_t steps) {
+    state.counters["calls"] = static_cast<double>(callsPerStep);
+    state.counters["ns/call"] = benchmark::Counter(static_cast<double>(state.iterations() * callsPerStep),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/step"] = static_cast<double>(allocated.allocations) / static_cast<double>(steps);
+    state.counters["goal allocs"] = 0;
 }
-BENCHMARK(BM_FrameOfAFullWidthGraph)->Arg(800)->Arg(1920);
 
-void BM_LabelStepSearch(benchmark::State& state) {
-    const QelGraphDrawer::Plane::TickLayout ticks = QelGraphDrawer::Plane::ComputeTickLayout(-8.01, 8.01, 0.02);
+void HeavyFrame(benchmark::State& state) {
+    HeavyScene scene;
+    scene.Paint();
+    Bench::AllocationCount allocated;
     for (auto _ : state) {
-        const auto step = QelGraphDrawer::Plane::SearchLabelStep(
+        const auto a = Bench::AllocationsDuring([&] { benchmark::DoNotOptimize(scene.Paint()); });
+        allocated.allocations += a.allocations;
+    }
+    Report(state, Calls().paint, allocated, state.iterations());
+}
+BENCHMARK(HeavyFrame);
+
+void HeavyPanStep(benchmark::State& state) {
+    HeavyScene scene;
+    scene.PanStep();
+    Bench::AllocationCount allocated;
+    for (auto _ : state) {
+        const auto a = Bench::AllocationsDuring([&] { benchmark::DoNotOptimize(scene.PanStep()); });
+        allocated.allocations += a.allocations;
+    }
+    Report(state, Calls().pan, allocated, state.iterations());
+}
+BENCHMARK(HeavyPanStep);
+
+void LabelStepSearch(benchmark::State& state) {
+    const Plane::TickLayout ticks = Plane::ComputeTickLayout(-8.01, 8.01, 0.02);
+    for (auto _ : state) {
+        const auto step = Plane::SearchLabelStep(
             ticks, -8.01, 8.01, [](const std::u16string& text) { return 6.0 * static_cast<double>(text.size()); });
         benchmark::DoNotOptimize(step);
     }
 }
-BENCHMARK(BM_LabelStepSearch);
-
-void BM_DragStep(benchmark::State& state) {
-    Scene scene(800);
-    Planeplot_HandleMouseDown(scene.handle, 0, 0, 0, 0);
-    int x = 0;
-    for (auto _ : state) {
-        scene.fake.ClearLog();
-        x = (x + 1) % 64;
-        benchmark::DoNotOptimize(Planeplot_HandleMouseMove(scene.handle, x, x, 0x08));
-    }
-}
-BENCHMARK(BM_DragStep);
+BENCHMARK(LabelStepSearch);
 
 }  // namespace
 

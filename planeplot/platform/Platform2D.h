@@ -34,7 +34,7 @@ enum class FactoryType : std::int32_t { SingleThreaded = 0, MultiThreaded = 1 };
 enum class WriteFactoryType : std::int32_t { Shared = 0, Isolated = 1 };          // DWRITE_FACTORY_TYPE
 enum class InterfaceId : std::int32_t { ID2D1Factory, IDWriteFactory };
 enum class RenderTargetType : std::int32_t { Default = 0, Software = 1, Hardware = 2 };
-enum class PixelFormatId : std::int32_t { Unknown = 0 };                          // DXGI_FORMAT
+enum class PixelFormatId : std::int32_t { Unknown = 0, B8G8R8A8UNorm = 87 };      // DXGI_FORMAT
 enum class AlphaMode : std::int32_t { Unknown = 0, Premultiplied = 1, Straight = 2, Ignore = 3 };
 enum class RenderTargetUsage : std::int32_t { None = 0 };
 enum class FeatureLevel : std::int32_t { Default = 0 };
@@ -46,6 +46,12 @@ enum class FontStyle : std::int32_t { Normal = 0 };
 enum class FontStretch : std::int32_t { Normal = 5 };
 enum class TextAlignment : std::int32_t { Leading = 0, Trailing = 1, Center = 2 };
 enum class DrawTextOptions : std::int32_t { None = 0 };
+enum class FigureBegin : std::int32_t { Filled = 0, Hollow = 1 };                  // D2D1_FIGURE_BEGIN
+enum class FigureEnd : std::int32_t { Open = 0, Closed = 1 };                      // D2D1_FIGURE_END
+// WIC names its pixel formats by GUID; the real layer maps each value to its GUID.
+enum class WicPixelFormat : std::int32_t { PBGRA32 = 0 };                          // GUID_WICPixelFormat32bppPBGRA
+enum class WicCacheOption : std::int32_t { NoCache = 0, OnDemand = 1, OnLoad = 2 };  // WICBitmapCreateCacheOption
+constexpr std::uint32_t kWicSdkVersion = 0x0236;                                   // WINCODEC_SDK_VERSION
 
 struct RenderTargetProperties {  // D2D1_RENDER_TARGET_PROPERTIES
     RenderTargetType type;
@@ -65,6 +71,7 @@ struct TextMetrics {  // DWRITE_TEXT_METRICS
     float left, top, width, widthIncludingTrailingWhitespace, height, layoutWidth, layoutHeight;
     std::uint32_t maxBidiReorderingDepth, lineCount;
 };
+struct WicRect { std::int32_t x, y, width, height; };  // WICRect
 struct BrushProperties;  // only ever passed as null
 struct StrokeStyle;      // only ever passed as null
 struct FactoryOptions;   // only ever passed as null
@@ -96,8 +103,28 @@ public:
     virtual HResult GetMetrics(TextMetrics* metrics) = 0;
 };
 
-// ID2D1HwndRenderTarget with the ID2D1RenderTarget methods the drawer uses.
-class HwndRenderTarget : public Object {
+// ID2D1Geometry: what a target strokes with DrawGeometry. Geometries belong
+// to the factory, not to a target, so one serves the window and the
+// offscreen target alike.
+class Geometry : public Object {};
+
+// ID2D1GeometrySink with the ID2D1SimplifiedGeometrySink methods the drawer uses.
+class GeometrySink : public Object {
+public:
+    virtual void BeginFigure(Point2F startPoint, FigureBegin figureBegin) = 0;
+    virtual void AddLines(const Point2F* points, std::uint32_t count) = 0;
+    virtual void EndFigure(FigureEnd figureEnd) = 0;
+    virtual HResult Close() = 0;
+};
+
+class PathGeometry : public Geometry {
+public:
+    virtual HResult Open(GeometrySink** sink) = 0;
+};
+
+// ID2D1RenderTarget with the methods the drawer uses: the window's target and
+// the offscreen one both are one, so a frame is composed the same way into either.
+class RenderTarget : public Object {
 public:
     virtual HResult CreateGradientStopCollection(const GradientStop* stops, std::uint32_t count, Gamma gamma,
                                                  ExtendMode extendMode, GradientStopCollection** collection) = 0;
@@ -113,7 +140,27 @@ public:
                           StrokeStyle* strokeStyle) = 0;
     virtual void DrawRectangle(const RectF& rect, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) = 0;
     virtual void DrawTextLayout(Point2F origin, TextLayout* layout, Brush* brush, DrawTextOptions options) = 0;
+    virtual void DrawGeometry(Geometry* geometry, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) = 0;
+};
+
+// ID2D1HwndRenderTarget.
+class HwndRenderTarget : public RenderTarget {
+public:
     virtual HResult Resize(const SizeU& pixelSize) = 0;
+};
+
+// IWICBitmap, with the IWICBitmapSource method the drawer uses.
+class WicBitmap : public Object {
+public:
+    // rect null: the whole bitmap.
+    virtual HResult CopyPixels(const WicRect* rect, std::uint32_t stride, std::uint32_t bufferSize,
+                               std::uint8_t* buffer) = 0;
+};
+
+class ImagingFactory : public Object {  // IWICImagingFactory
+public:
+    virtual HResult CreateBitmap(std::uint32_t width, std::uint32_t height, WicPixelFormat format,
+                                 WicCacheOption option, WicBitmap** bitmap) = 0;
 };
 
 class D2DFactory : public Object {
@@ -121,6 +168,9 @@ public:
     virtual HResult CreateHwndRenderTarget(const RenderTargetProperties& properties,
                                            const HwndRenderTargetProperties& hwndProperties,
                                            HwndRenderTarget** target) = 0;
+    virtual HResult CreateWicBitmapRenderTarget(WicBitmap* bitmap, const RenderTargetProperties& properties,
+                                                RenderTarget** target) = 0;
+    virtual HResult CreatePathGeometry(PathGeometry** geometry) = 0;
 };
 
 class WriteFactory : public Object {
@@ -141,6 +191,9 @@ public:
                                       D2DFactory** factory) = 0;
     virtual HResult DWriteCreateFactory(WriteFactoryType type, InterfaceId iid, WriteFactory** factory) = 0;
     virtual bool GetClientRect(WindowHandle window, Rect* rect) = 0;
+    // WICCreateImagingFactory_Proxy: a WIC factory without COM, so the library
+    // never initialises or needs an apartment on the host's thread.
+    virtual HResult WICCreateImagingFactory(std::uint32_t sdkVersion, ImagingFactory** factory) = 0;
 };
 
 // Supplied by whatever links the core: the real platform in the DLL, the

@@ -61,6 +61,11 @@ constexpr std::uint32_t kBindShaderResource = 0x8;
 constexpr std::uint32_t kBindRenderTarget = 0x20;
 constexpr std::uint32_t kBindDepthStencil = 0x40;
 
+// D3D11_CPU_ACCESS_FLAG bits.
+constexpr std::uint32_t kCpuAccessRead = 0x20000;
+
+enum class MapType : std::uint32_t { Read = 1, Write = 2, ReadWrite = 3, WriteDiscard = 4 };  // D3D11_MAP
+
 // DXGI_USAGE bits.
 constexpr std::uint32_t kUsageRenderTargetOutput = 0x20;
 
@@ -75,7 +80,14 @@ enum class ScanlineOrder : std::uint32_t { Unspecified = 0 };  // DXGI_MODE_SCAN
 enum class Scaling : std::uint32_t { Unspecified = 0 };        // DXGI_MODE_SCALING
 enum class SwapEffect : std::uint32_t { Discard = 0, Sequential = 1 };  // DXGI_SWAP_EFFECT
 enum class InputClassification : std::uint32_t { PerVertexData = 0, PerInstanceData = 1 };
-enum class DsvDimension : std::uint32_t { Unknown = 0, Texture1D = 1, Texture1DArray = 2, Texture2D = 3 };
+enum class DsvDimension : std::uint32_t {
+    Unknown = 0,
+    Texture1D = 1,
+    Texture1DArray = 2,
+    Texture2D = 3,
+    Texture2DArray = 4,
+    Texture2DMS = 5,
+};
 enum class FillMode : std::uint32_t { Wireframe = 2, Solid = 3 };    // D3D11_FILL_MODE
 enum class CullMode : std::uint32_t { None = 1, Front = 2, Back = 3 };  // D3D11_CULL_MODE
 
@@ -173,6 +185,12 @@ struct Viewport {  // D3D11_VIEWPORT
     float topLeftX, topLeftY, width, height, minDepth, maxDepth;
 };
 
+struct MappedSubresource {  // D3D11_MAPPED_SUBRESOURCE
+    void* data;
+    std::uint32_t rowPitch;
+    std::uint32_t depthPitch;
+};
+
 struct Box {  // D3D11_BOX
     std::uint32_t left, top, front, right, bottom, back;
 };
@@ -215,6 +233,8 @@ public:
     virtual HResult CreateInputLayout(const InputElementDesc* elements, std::uint32_t elementCount,
                                       const void* bytecode, std::size_t bytecodeLength, InputLayout** layout) = 0;
     virtual HResult CreateRasterizerState(const RasterizerDesc& desc, RasterizerState** state) = 0;
+    virtual HResult CheckMultisampleQualityLevels(Format format, std::uint32_t sampleCount,
+                                                  std::uint32_t* numQualityLevels) = 0;
 };
 
 // ID3D11DeviceContext (the immediate context). Array arguments point to
@@ -246,6 +266,14 @@ public:
     virtual void UpdateSubresource(Buffer* resource, std::uint32_t subresource, const Box* box, const void* data,
                                    std::uint32_t rowPitch, std::uint32_t depthPitch) = 0;
     virtual void ClearState() = 0;
+    // The copies and reads of whole textures (render targets and their
+    // staging copies); the drawer never copies parts of one.
+    virtual void ResolveSubresource(Texture2D* destination, std::uint32_t destinationSubresource, Texture2D* source,
+                                    std::uint32_t sourceSubresource, Format format) = 0;
+    virtual void CopyResource(Texture2D* destination, Texture2D* source) = 0;
+    virtual HResult Map(Texture2D* resource, std::uint32_t subresource, MapType mapType, std::uint32_t mapFlags,
+                        MappedSubresource* mapped) = 0;
+    virtual void Unmap(Texture2D* resource, std::uint32_t subresource) = 0;
 };
 
 class SwapChain : public Object {  // IDXGISwapChain

@@ -269,10 +269,37 @@ public:
     std::u16string text;
 };
 
-class FakeRenderTarget final : public FakeObject<P::HwndRenderTarget> {
+class FakeGeometrySink final : public FakeObject<P::GeometrySink> {
 public:
-    static constexpr const char* kKind = "HwndRenderTarget";
+    static constexpr const char* kKind = "GeometrySink";
     using FakeObject::FakeObject;
+    void BeginFigure(P::Point2F p, P::FigureBegin begin) override {
+        Record("BeginFigure", {p.x, p.y, static_cast<double>(begin)});
+    }
+    void AddLines(const P::Point2F* points, std::uint32_t count) override {
+        std::vector<double> args{static_cast<double>(count)};
+        for (std::uint32_t i = 0; i < count; ++i) {
+            args.insert(args.end(), {points[i].x, points[i].y});
+        }
+        Record("AddLines", std::move(args));
+    }
+    void EndFigure(P::FigureEnd end) override { Record("EndFigure", {static_cast<double>(end)}); }
+    HResult Close() override { return RecordResult("Close"); }
+};
+
+class FakePathGeometry final : public FakeObject<P::PathGeometry> {
+public:
+    static constexpr const char* kKind = "PathGeometry";
+    using FakeObject::FakeObject;
+    HResult Open(P::GeometrySink** out) override { return Create<FakeGeometrySink>(state, "Open", id, {}, out); }
+};
+
+// Both targets record the same calls under the same names; only the target id
+// in the log tells them apart.
+template <class Interface>
+class FakeTargetBase : public FakeObject<Interface> {
+public:
+    using FakeObject<Interface>::FakeObject;
 
     HResult CreateGradientStopCollection(const P::GradientStop* stops, std::uint32_t count, P::Gamma gamma,
                                          P::ExtendMode extend, P::GradientStopCollection** out) override {
@@ -282,43 +309,108 @@ public:
             const P::GradientStop& s = stops[i];
             args.insert(args.end(), {s.position, s.color.r, s.color.g, s.color.b, s.color.a});
         }
-        return Create<FakeGradientStopCollection>(state, "CreateGradientStopCollection", id, std::move(args), out);
+        return Create<FakeGradientStopCollection>(this->state, "CreateGradientStopCollection", this->id,
+                                                  std::move(args), out);
     }
     HResult CreateLinearGradientBrush(const P::LinearGradientBrushProperties& p, const P::BrushProperties* bp,
                                       P::GradientStopCollection* stops, P::LinearGradientBrush** out) override {
         return Create<FakeLinearGradientBrush>(
-            state, "CreateLinearGradientBrush", id,
+            this->state, "CreateLinearGradientBrush", this->id,
             {p.startPoint.x, p.startPoint.y, p.endPoint.x, p.endPoint.y, Flag(bp), static_cast<double>(IdOf(stops))},
             out);
     }
     HResult CreateSolidColorBrush(const P::ColorF& c, const P::BrushProperties* bp,
                                   P::SolidColorBrush** out) override {
-        return Create<FakeSolidColorBrush>(state, "CreateSolidColorBrush", id, {c.r, c.g, c.b, c.a, Flag(bp)}, out);
+        return Create<FakeSolidColorBrush>(this->state, "CreateSolidColorBrush", this->id,
+                                           {c.r, c.g, c.b, c.a, Flag(bp)}, out);
     }
-    void BeginDraw() override { Record("BeginDraw"); }
+    void BeginDraw() override { this->Record("BeginDraw"); }
     HResult EndDraw(std::uint64_t* tag1, std::uint64_t* tag2) override {
-        return RecordResult("EndDraw", {Flag(tag1), Flag(tag2)});
+        return this->RecordResult("EndDraw", {Flag(tag1), Flag(tag2)});
     }
     void FillRectangle(const P::RectF& r, P::Brush* brush) override {
-        Record("FillRectangle", {r.left, r.top, r.right, r.bottom, static_cast<double>(IdOf(brush))});
+        this->Record("FillRectangle", {r.left, r.top, r.right, r.bottom, static_cast<double>(IdOf(brush))});
     }
     void DrawLine(P::Point2F a, P::Point2F b, P::Brush* brush, float width, P::StrokeStyle* style) override {
-        Record("DrawLine", {a.x, a.y, b.x, b.y, static_cast<double>(IdOf(brush)), width, Flag(style)});
+        this->Record("DrawLine", {a.x, a.y, b.x, b.y, static_cast<double>(IdOf(brush)), width, Flag(style)});
     }
     void DrawRectangle(const P::RectF& r, P::Brush* brush, float width, P::StrokeStyle* style) override {
-        Record("DrawRectangle",
-               {r.left, r.top, r.right, r.bottom, static_cast<double>(IdOf(brush)), width, Flag(style)});
+        this->Record("DrawRectangle",
+                     {r.left, r.top, r.right, r.bottom, static_cast<double>(IdOf(brush)), width, Flag(style)});
     }
     void DrawTextLayout(P::Point2F origin, P::TextLayout* layout, P::Brush* brush,
                         P::DrawTextOptions options) override {
-        Call& call = Record("DrawTextLayout", {origin.x, origin.y, static_cast<double>(IdOf(layout)),
-                                               static_cast<double>(IdOf(brush)), static_cast<double>(options)});
+        Call& call = this->Record("DrawTextLayout", {origin.x, origin.y, static_cast<double>(IdOf(layout)),
+                                                     static_cast<double>(IdOf(brush)), static_cast<double>(options)});
         if (const auto* fake = dynamic_cast<const FakeTextLayout*>(layout)) {
             call.text = fake->text;
         }
     }
+    void DrawGeometry(P::Geometry* geometry, P::Brush* brush, float width, P::StrokeStyle* style) override {
+        this->Record("DrawGeometry",
+                     {static_cast<double>(IdOf(geometry)), static_cast<double>(IdOf(brush)), width, Flag(style)});
+    }
+};
+
+class FakeRenderTarget final : public FakeTargetBase<P::HwndRenderTarget> {
+public:
+    static constexpr const char* kKind = "HwndRenderTarget";
+    using FakeTargetBase::FakeTargetBase;
     HResult Resize(const P::SizeU& size) override {
         return RecordResult("Resize", {static_cast<double>(size.width), static_cast<double>(size.height)});
+    }
+};
+
+class FakeWicRenderTarget final : public FakeTargetBase<P::RenderTarget> {
+public:
+    static constexpr const char* kKind = "WicBitmapRenderTarget";
+    using FakeTargetBase::FakeTargetBase;
+};
+
+class FakeWicBitmap final : public FakeObject<P::WicBitmap> {
+public:
+    static constexpr const char* kKind = "WicBitmap";
+    FakeWicBitmap(FakeState& state, std::uint32_t width, std::uint32_t height)
+        : FakeObject(state), width(width), height(height) {}
+    // Writes FakeState::PixelByte in every byte of the bitmap, and nothing
+    // else; a buffer too small for the rows asked for is refused, as WIC does.
+    HResult CopyPixels(const P::WicRect* rect, std::uint32_t stride, std::uint32_t bufferSize,
+                       std::uint8_t* buffer) override {
+        HResult hr = RecordResult("CopyPixels", {Flag(rect), static_cast<double>(stride),
+                                                 static_cast<double>(bufferSize), Flag(buffer)});
+        const std::uint64_t needed =
+            static_cast<std::uint64_t>(stride) * (height - 1) + static_cast<std::uint64_t>(width) * 4;
+        if (!P::Failed(hr) && (rect || !buffer || stride < width * 4 || bufferSize < needed)) {
+            hr = P::kFail;
+            state.log.back().result = hr;
+        }
+        if (P::Failed(hr)) {
+            return hr;
+        }
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width * 4; ++x) {
+                buffer[static_cast<std::size_t>(y) * stride + x] =
+                    FakeState::PixelByte(static_cast<int>(x / 4), static_cast<int>(y), static_cast<int>(x % 4));
+            }
+        }
+        return hr;
+    }
+
+private:
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
+class FakeImagingFactory final : public FakeObject<P::ImagingFactory> {
+public:
+    static constexpr const char* kKind = "ImagingFactory";
+    using FakeObject::FakeObject;
+    HResult CreateBitmap(std::uint32_t width, std::uint32_t height, P::WicPixelFormat format, P::WicCacheOption option,
+                         P::WicBitmap** out) override {
+        return Create<FakeWicBitmap>(state, "CreateBitmap", id,
+                                     {static_cast<double>(width), static_cast<double>(height),
+                                      static_cast<double>(format), static_cast<double>(option)},
+                                     out, width, height);
     }
 };
 
@@ -335,6 +427,18 @@ public:
              static_cast<double>(reinterpret_cast<std::uintptr_t>(h.hwnd)), static_cast<double>(h.pixelSize.width),
              static_cast<double>(h.pixelSize.height), static_cast<double>(h.presentOptions)},
             out);
+    }
+    HResult CreateWicBitmapRenderTarget(P::WicBitmap* bitmap, const P::RenderTargetProperties& p,
+                                        P::RenderTarget** out) override {
+        return Create<FakeWicRenderTarget>(
+            state, "CreateWicBitmapRenderTarget", id,
+            {static_cast<double>(IdOf(bitmap)), static_cast<double>(p.type), static_cast<double>(p.pixelFormat),
+             static_cast<double>(p.alphaMode), p.dpiX, p.dpiY, static_cast<double>(p.usage),
+             static_cast<double>(p.minLevel)},
+            out);
+    }
+    HResult CreatePathGeometry(P::PathGeometry** out) override {
+        return Create<FakePathGeometry>(state, "CreatePathGeometry", id, {}, out);
     }
 };
 
@@ -388,6 +492,9 @@ public:
             *rect = r;
         }
         return ok;
+    }
+    HResult WICCreateImagingFactory(std::uint32_t sdkVersion, P::ImagingFactory** out) override {
+        return Create<FakeImagingFactory>(state, "WICCreateImagingFactory", 0, {static_cast<double>(sdkVersion)}, out);
     }
 
 private:

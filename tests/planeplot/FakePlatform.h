@@ -66,6 +66,12 @@ public:
     void FailCreation(int k, HResult hr = Platform2D::kFail);
     void ClearFailures();
 
+    // What the fake bitmap holds: byte `channel` (0 blue ... 3 alpha) of
+    // pixel (x, y). Alpha is 0, so a caller that must deliver 255 shows it.
+    static std::uint8_t PixelByte(int x, int y, int channel) {
+        return channel == 3 ? std::uint8_t{0} : static_cast<std::uint8_t>(x * 7 + y * 13 + channel * 61 + 1);
+    }
+
     // --- observation
     std::vector<Call> log;
     std::vector<const Call*> Calls(const std::string& name) const;

@@ -156,7 +156,8 @@ TEST_F(View, IndependentZoomInHoldsOneFactorBelowTheMinimum) {
     for (int i = 0; i < 200; ++i) {
         v.Zoom(-50, 0, false, 400, 300);
     }
-    EXPECT_EQ(ViewWindow::kMinScale * ViewWindow::ZoomFactor(-50), v.scaleX);
+    // However large the step, the scale ends where a one-pixel step would leave it.
+    EXPECT_EQ(ViewWindow::kMinScale * 0.9900990099009901, v.scaleX);
     EXPECT_EQ(0.02, v.scaleY) << "horizontal motion zooms only x";
     v.Zoom(-1, 0, false, 400, 300);
     EXPECT_EQ(ViewWindow::kMinScale * 0.9900990099009901, v.scaleX);

@@ -12,14 +12,20 @@
 #include <windows.h>
 #include <d2d1.h>
 #include <dwrite.h>
+#include <wincodec.h>
 #include <wrl/client.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// Exported by windowscodecs.dll and documented, but declared by no header
+// of the cross toolchain.
+extern "C" HRESULT WINAPI WICCreateImagingFactory_Proxy(UINT sdkVersion, IWICImagingFactory** factory);
 
 namespace QelGraphDrawer::Platform2D {
 namespace {
@@ -39,6 +45,16 @@ static_assert(static_cast<int>(RenderTargetType::Default) == D2D1_RENDER_TARGET_
 static_assert(static_cast<int>(RenderTargetType::Software) == D2D1_RENDER_TARGET_TYPE_SOFTWARE);
 static_assert(static_cast<int>(RenderTargetType::Hardware) == D2D1_RENDER_TARGET_TYPE_HARDWARE);
 static_assert(static_cast<int>(PixelFormatId::Unknown) == DXGI_FORMAT_UNKNOWN);
+static_assert(static_cast<int>(PixelFormatId::B8G8R8A8UNorm) == DXGI_FORMAT_B8G8R8A8_UNORM);
+static_assert(static_cast<int>(FigureBegin::Filled) == D2D1_FIGURE_BEGIN_FILLED);
+static_assert(static_cast<int>(FigureBegin::Hollow) == D2D1_FIGURE_BEGIN_HOLLOW);
+static_assert(static_cast<int>(FigureEnd::Open) == D2D1_FIGURE_END_OPEN);
+static_assert(static_cast<int>(FigureEnd::Closed) == D2D1_FIGURE_END_CLOSED);
+static_assert(static_cast<int>(WicCacheOption::NoCache) == WICBitmapNoCache);
+static_assert(static_cast<int>(WicCacheOption::OnDemand) == WICBitmapCacheOnDemand);
+static_assert(static_cast<int>(WicCacheOption::OnLoad) == WICBitmapCacheOnLoad);
+static_assert(kWicSdkVersion == WINCODEC_SDK_VERSION);
+static_assert(sizeof(WicRect) == sizeof(WICRect));
 static_assert(static_cast<int>(AlphaMode::Unknown) == D2D1_ALPHA_MODE_UNKNOWN);
 static_assert(static_cast<int>(AlphaMode::Premultiplied) == D2D1_ALPHA_MODE_PREMULTIPLIED);
 static_assert(static_cast<int>(AlphaMode::Straight) == D2D1_ALPHA_MODE_STRAIGHT);
@@ -63,6 +79,17 @@ D2D1_COLOR_F ToD2D(const ColorF& c) { return D2D1_COLOR_F{c.r, c.g, c.b, c.a}; }
 D2D1_POINT_2F ToD2D(Point2F p) { return D2D1_POINT_2F{p.x, p.y}; }
 D2D1_RECT_F ToD2D(const RectF& r) { return D2D1_RECT_F{r.left, r.top, r.right, r.bottom}; }
 D2D1_SIZE_U ToD2D(const SizeU& s) { return D2D1_SIZE_U{s.width, s.height}; }
+D2D1_RENDER_TARGET_PROPERTIES ToD2D(const RenderTargetProperties& properties) {
+    D2D1_RENDER_TARGET_PROPERTIES rt{};
+    rt.type = static_cast<D2D1_RENDER_TARGET_TYPE>(properties.type);
+    rt.pixelFormat.format = static_cast<DXGI_FORMAT>(properties.pixelFormat);
+    rt.pixelFormat.alphaMode = static_cast<D2D1_ALPHA_MODE>(properties.alphaMode);
+    rt.dpiX = properties.dpiX;
+    rt.dpiY = properties.dpiY;
+    rt.usage = static_cast<D2D1_RENDER_TARGET_USAGE>(properties.usage);
+    rt.minLevel = static_cast<D2D1_FEATURE_LEVEL>(properties.minLevel);
+    return rt;
+}
 const WCHAR* ToWide(const char16_t* text) { return reinterpret_cast<const WCHAR*>(text); }
 
 // The opaque parameter types that the drawer only ever passes as null stand
@@ -135,9 +162,14 @@ ID2D1Brush* NativeBrush(Brush* brush) {
     return NativeOf<RealLinearGradientBrush>(brush);
 }
 
-class RealHwndRenderTarget final : public Wrapped<RealHwndRenderTarget, HwndRenderTarget, ID2D1HwndRenderTarget> {
+class RealPathGeometry;
+
+// The methods both targets share, written once over the ID2D1RenderTarget
+// that each native target is.
+template <class Self, class Interface, class Native>
+class RealTargetBase : public Wrapped<Self, Interface, Native> {
 public:
-    using Wrapped::Wrapped;
+    using Wrapped<Self, Interface, Native>::Wrapped;
 
     HResult CreateGradientStopCollection(const GradientStop* stops, std::uint32_t count, Gamma gamma,
                                          ExtendMode extendMode, GradientStopCollection** collection) override {
@@ -149,7 +181,7 @@ public:
             native[i] = D2D1_GRADIENT_STOP{stops[i].position, ToD2D(stops[i].color)};
         }
         ComPtr<ID2D1GradientStopCollection> created;
-        const HRESULT hr = native_->CreateGradientStopCollection(
+        const HRESULT hr = Target()->CreateGradientStopCollection(
             native.data(), count, static_cast<D2D1_GAMMA>(gamma), static_cast<D2D1_EXTEND_MODE>(extendMode),
             created.GetAddressOf());
         return Deliver<RealGradientStopCollection>(hr, std::move(created), collection);
@@ -163,7 +195,7 @@ public:
         }
         const D2D1_LINEAR_GRADIENT_BRUSH_PROPERTIES p{ToD2D(properties.startPoint), ToD2D(properties.endPoint)};
         ComPtr<ID2D1LinearGradientBrush> created;
-        const HRESULT hr = native_->CreateLinearGradientBrush(
+        const HRESULT hr = Target()->CreateLinearGradientBrush(
             &p, ToD2D(brushProperties), NativeOf<RealGradientStopCollection>(stops), created.GetAddressOf());
         return Deliver<RealLinearGradientBrush>(hr, std::move(created), brush);
     }
@@ -175,39 +207,49 @@ public:
         }
         const D2D1_COLOR_F c = ToD2D(color);
         ComPtr<ID2D1SolidColorBrush> created;
-        const HRESULT hr = native_->CreateSolidColorBrush(&c, ToD2D(brushProperties), created.GetAddressOf());
+        const HRESULT hr = Target()->CreateSolidColorBrush(&c, ToD2D(brushProperties), created.GetAddressOf());
         return Deliver<RealSolidColorBrush>(hr, std::move(created), brush);
     }
 
-    void BeginDraw() override { native_->BeginDraw(); }
-    HResult EndDraw(std::uint64_t* tag1, std::uint64_t* tag2) override { return native_->EndDraw(tag1, tag2); }
+    void BeginDraw() override { Target()->BeginDraw(); }
+    HResult EndDraw(std::uint64_t* tag1, std::uint64_t* tag2) override { return Target()->EndDraw(tag1, tag2); }
 
     // Direct2D dereferences the brush it is given; a brush that is not one of
     // this layer's draws nothing instead.
     void FillRectangle(const RectF& rect, Brush* brush) override {
         if (ID2D1Brush* b = NativeBrush(brush)) {
             const D2D1_RECT_F r = ToD2D(rect);
-            native_->FillRectangle(&r, b);
+            Target()->FillRectangle(&r, b);
         }
     }
     void DrawLine(Point2F point0, Point2F point1, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) override {
         if (ID2D1Brush* b = NativeBrush(brush)) {
-            native_->DrawLine(ToD2D(point0), ToD2D(point1), b, strokeWidth, ToD2D(strokeStyle));
+            Target()->DrawLine(ToD2D(point0), ToD2D(point1), b, strokeWidth, ToD2D(strokeStyle));
         }
     }
     void DrawRectangle(const RectF& rect, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) override {
         if (ID2D1Brush* b = NativeBrush(brush)) {
             const D2D1_RECT_F r = ToD2D(rect);
-            native_->DrawRectangle(&r, b, strokeWidth, ToD2D(strokeStyle));
+            Target()->DrawRectangle(&r, b, strokeWidth, ToD2D(strokeStyle));
         }
     }
     void DrawTextLayout(Point2F origin, TextLayout* layout, Brush* brush, DrawTextOptions options) override {
         ID2D1Brush* b = NativeBrush(brush);
         IDWriteTextLayout* l = NativeOf<RealTextLayout>(layout);
         if (b && l) {
-            native_->DrawTextLayout(ToD2D(origin), l, b, static_cast<D2D1_DRAW_TEXT_OPTIONS>(options));
+            Target()->DrawTextLayout(ToD2D(origin), l, b, static_cast<D2D1_DRAW_TEXT_OPTIONS>(options));
         }
     }
+    void DrawGeometry(Geometry* geometry, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) override;
+
+protected:
+    ID2D1RenderTarget* Target() const { return this->native_.Get(); }
+};
+
+class RealHwndRenderTarget final
+    : public RealTargetBase<RealHwndRenderTarget, HwndRenderTarget, ID2D1HwndRenderTarget> {
+public:
+    using RealTargetBase::RealTargetBase;
 
     // A client area with no rows or columns is drawn into a target of one
     // pixel, which the window clips away all the same: Wine's Direct2D fails
@@ -215,6 +257,87 @@ public:
     HResult Resize(const SizeU& pixelSize) override {
         const D2D1_SIZE_U s{pixelSize.width ? pixelSize.width : 1u, pixelSize.height ? pixelSize.height : 1u};
         return native_->Resize(&s);
+    }
+};
+
+// The target CreateWicBitmapRenderTarget makes: a plain ID2D1RenderTarget.
+class RealRenderTarget final : public RealTargetBase<RealRenderTarget, RenderTarget, ID2D1RenderTarget> {
+public:
+    using RealTargetBase::RealTargetBase;
+};
+
+class RealGeometrySink final : public Wrapped<RealGeometrySink, GeometrySink, ID2D1GeometrySink> {
+public:
+    using Wrapped::Wrapped;
+    void BeginFigure(Point2F startPoint, FigureBegin figureBegin) override {
+        native_->BeginFigure(ToD2D(startPoint), static_cast<D2D1_FIGURE_BEGIN>(figureBegin));
+    }
+    // Point2F is laid out as D2D1_POINT_2F (two floats), so the array is passed as it is.
+    void AddLines(const Point2F* points, std::uint32_t count) override {
+        if (points && count) {
+            native_->AddLines(reinterpret_cast<const D2D1_POINT_2F*>(points), count);
+        }
+    }
+    void EndFigure(FigureEnd figureEnd) override { native_->EndFigure(static_cast<D2D1_FIGURE_END>(figureEnd)); }
+    HResult Close() override { return native_->Close(); }
+};
+static_assert(sizeof(Point2F) == sizeof(D2D1_POINT_2F) && offsetof(Point2F, y) == offsetof(D2D1_POINT_2F, y));
+
+class RealPathGeometry final : public Wrapped<RealPathGeometry, PathGeometry, ID2D1PathGeometry> {
+public:
+    using Wrapped::Wrapped;
+    HResult Open(GeometrySink** sink) override {
+        if (!sink) {
+            return E_POINTER;
+        }
+        ComPtr<ID2D1GeometrySink> created;
+        const HRESULT hr = native_->Open(created.GetAddressOf());
+        return Deliver<RealGeometrySink>(hr, std::move(created), sink);
+    }
+};
+
+template <class Self, class Interface, class Native>
+void RealTargetBase<Self, Interface, Native>::DrawGeometry(Geometry* geometry, Brush* brush, float strokeWidth,
+                                                           StrokeStyle* strokeStyle) {
+    ID2D1Brush* b = NativeBrush(brush);
+    ID2D1PathGeometry* g = NativeOf<RealPathGeometry>(geometry);
+    if (b && g) {
+        Target()->DrawGeometry(g, b, strokeWidth, ToD2D(strokeStyle));
+    }
+}
+
+class RealWicBitmap final : public Wrapped<RealWicBitmap, WicBitmap, IWICBitmap> {
+public:
+    using Wrapped::Wrapped;
+    HResult CopyPixels(const WicRect* rect, std::uint32_t stride, std::uint32_t bufferSize,
+                       std::uint8_t* buffer) override {
+        if (!buffer) {
+            return E_POINTER;
+        }
+        WICRect r{};
+        if (rect) {
+            r = WICRect{rect->x, rect->y, rect->width, rect->height};
+        }
+        return native_->CopyPixels(rect ? &r : nullptr, stride, bufferSize, buffer);
+    }
+};
+
+class RealImagingFactory final : public Wrapped<RealImagingFactory, ImagingFactory, IWICImagingFactory> {
+public:
+    using Wrapped::Wrapped;
+    HResult CreateBitmap(std::uint32_t width, std::uint32_t height, WicPixelFormat format, WicCacheOption option,
+                         WicBitmap** bitmap) override {
+        if (!bitmap) {
+            return E_POINTER;
+        }
+        if (format != WicPixelFormat::PBGRA32) {
+            return E_INVALIDARG;
+        }
+        ComPtr<IWICBitmap> created;
+        const HRESULT hr = native_->CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA,
+                                                 static_cast<WICBitmapCreateCacheOption>(option),
+                                                 created.GetAddressOf());
+        return Deliver<RealWicBitmap>(hr, std::move(created), bitmap);
     }
 };
 
@@ -233,14 +356,7 @@ public:
         if (!::IsWindow(static_cast<HWND>(hwndProperties.hwnd))) {
             return E_INVALIDARG;
         }
-        D2D1_RENDER_TARGET_PROPERTIES rt{};
-        rt.type = static_cast<D2D1_RENDER_TARGET_TYPE>(properties.type);
-        rt.pixelFormat.format = static_cast<DXGI_FORMAT>(properties.pixelFormat);
-        rt.pixelFormat.alphaMode = static_cast<D2D1_ALPHA_MODE>(properties.alphaMode);
-        rt.dpiX = properties.dpiX;
-        rt.dpiY = properties.dpiY;
-        rt.usage = static_cast<D2D1_RENDER_TARGET_USAGE>(properties.usage);
-        rt.minLevel = static_cast<D2D1_FEATURE_LEVEL>(properties.minLevel);
+        const D2D1_RENDER_TARGET_PROPERTIES rt = ToD2D(properties);
 
         D2D1_HWND_RENDER_TARGET_PROPERTIES hwnd{};
         hwnd.hwnd = static_cast<HWND>(hwndProperties.hwnd);
@@ -250,6 +366,27 @@ public:
         ComPtr<ID2D1HwndRenderTarget> created;
         const HRESULT hr = native_->CreateHwndRenderTarget(&rt, &hwnd, created.GetAddressOf());
         return Deliver<RealHwndRenderTarget>(hr, std::move(created), target);
+    }
+
+    HResult CreateWicBitmapRenderTarget(WicBitmap* bitmap, const RenderTargetProperties& properties,
+                                        RenderTarget** target) override {
+        IWICBitmap* native = NativeOf<RealWicBitmap>(bitmap);
+        if (!target || !native) {
+            return E_POINTER;
+        }
+        const D2D1_RENDER_TARGET_PROPERTIES rt = ToD2D(properties);
+        ComPtr<ID2D1RenderTarget> created;
+        const HRESULT hr = native_->CreateWicBitmapRenderTarget(native, &rt, created.GetAddressOf());
+        return Deliver<RealRenderTarget>(hr, std::move(created), target);
+    }
+
+    HResult CreatePathGeometry(PathGeometry** geometry) override {
+        if (!geometry) {
+            return E_POINTER;
+        }
+        ComPtr<ID2D1PathGeometry> created;
+        const HRESULT hr = native_->CreatePathGeometry(created.GetAddressOf());
+        return Deliver<RealPathGeometry>(hr, std::move(created), geometry);
     }
 };
 
@@ -335,6 +472,15 @@ public:
         const HRESULT hr = ::DWriteCreateFactory(static_cast<DWRITE_FACTORY_TYPE>(type), __uuidof(IDWriteFactory),
                                                  reinterpret_cast<IUnknown**>(created.GetAddressOf()));
         return Deliver<RealWriteFactory>(hr, std::move(created), factory);
+    }
+
+    HResult WICCreateImagingFactory(std::uint32_t sdkVersion, ImagingFactory** factory) override {
+        if (!factory) {
+            return E_POINTER;
+        }
+        ComPtr<IWICImagingFactory> created;
+        const HRESULT hr = ::WICCreateImagingFactory_Proxy(sdkVersion, created.GetAddressOf());
+        return Deliver<RealImagingFactory>(hr, std::move(created), factory);
     }
 
     bool GetClientRect(WindowHandle window, Rect* rect) override {

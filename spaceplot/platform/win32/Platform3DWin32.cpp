@@ -222,6 +222,16 @@ public:
         HRESULT hr = Get()->CreateRasterizerState(&n, &created);
         return Deliver<RealRasterizerState>(hr, std::move(created), state);
     }
+
+    HResult CheckMultisampleQualityLevels(Format format, std::uint32_t sampleCount,
+                                          std::uint32_t* numQualityLevels) override {
+        UINT levels = 0;
+        HRESULT hr = Get()->CheckMultisampleQualityLevels(static_cast<DXGI_FORMAT>(format), sampleCount, &levels);
+        if (SUCCEEDED(hr) && numQualityLevels) {
+            *numQualityLevels = levels;
+        }
+        return hr;
+    }
 };
 
 class RealDeviceContext final : public Wrapped<RealDeviceContext, DeviceContext, ID3D11DeviceContext> {
@@ -321,6 +331,31 @@ public:
     }
 
     void ClearState() override { Get()->ClearState(); }
+
+    void ResolveSubresource(Texture2D* destination, std::uint32_t destinationSubresource, Texture2D* source,
+                            std::uint32_t sourceSubresource, Format format) override {
+        Get()->ResolveSubresource(NativeOf<RealTexture2D>(destination), destinationSubresource,
+                                  NativeOf<RealTexture2D>(source), sourceSubresource, static_cast<DXGI_FORMAT>(format));
+    }
+
+    void CopyResource(Texture2D* destination, Texture2D* source) override {
+        Get()->CopyResource(NativeOf<RealTexture2D>(destination), NativeOf<RealTexture2D>(source));
+    }
+
+    HResult Map(Texture2D* resource, std::uint32_t subresource, MapType mapType, std::uint32_t mapFlags,
+                MappedSubresource* mapped) override {
+        D3D11_MAPPED_SUBRESOURCE n{};
+        HRESULT hr = Get()->Map(NativeOf<RealTexture2D>(resource), subresource, static_cast<D3D11_MAP>(mapType),
+                                mapFlags, &n);
+        if (SUCCEEDED(hr) && mapped) {
+            *mapped = {n.pData, n.RowPitch, n.DepthPitch};
+        }
+        return hr;
+    }
+
+    void Unmap(Texture2D* resource, std::uint32_t subresource) override {
+        Get()->Unmap(NativeOf<RealTexture2D>(resource), subresource);
+    }
 };
 
 class RealSwapChain final : public Wrapped<RealSwapChain, SwapChain, IDXGISwapChain> {

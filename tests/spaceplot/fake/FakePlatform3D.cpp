@@ -137,6 +137,49 @@ public:
                   buffer ? Bytes(data, buffer->desc.byteWidth) : std::vector<std::uint8_t>{});
     }
     void ClearState() override { state.Log("ClearState()"); }
+    void ResolveSubresource(P::Texture2D* destination, std::uint32_t destinationSubresource, P::Texture2D* source,
+                            std::uint32_t sourceSubresource, P::Format format) override {
+        state.Log("ResolveSubresource(" + L(destination) + ", " + Num(std::uint64_t{destinationSubresource}) + ", " +
+                  L(source) + ", " + Num(std::uint64_t{sourceSubresource}) + ", " + FormatName(format) + ")");
+    }
+    void CopyResource(P::Texture2D* destination, P::Texture2D* source) override {
+        state.Log("CopyResource(" + L(destination) + ", " + L(source) + ")");
+        auto* texture = dynamic_cast<FakeTexture*>(destination);
+        if (!texture) return;
+        // The copy of a drawn picture: every pixel as PixelByte says.
+        const std::uint32_t pitch = State::MapRowPitch(texture->desc.width);
+        texture->contents.assign(std::size_t{pitch} * texture->desc.height, 0xEE);
+        for (std::uint32_t y = 0; y < texture->desc.height; ++y)
+            for (std::uint32_t x = 0; x < texture->desc.width; ++x)
+                for (std::uint32_t c = 0; c < 4; ++c)
+                    texture->contents[std::size_t{y} * pitch + 4 * x + c] = State::PixelByte(x, y, c);
+    }
+    P::HResult Map(P::Texture2D* resource, std::uint32_t subresource, P::MapType type, std::uint32_t flags,
+                   P::MappedSubresource* mapped) override {
+        state.Log("Map(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ", " +
+                  Num(std::uint64_t{static_cast<std::uint32_t>(type)}) + ", " + Num(std::uint64_t{flags}) + ")");
+        if (state.ShouldFail("Map")) return P::kFail;
+        auto* texture = dynamic_cast<FakeTexture*>(resource);
+        if (!texture || texture->desc.usage != P::Usage::Staging || !(texture->desc.cpuAccessFlags & P::kCpuAccessRead)) {
+            state.errors.push_back("Map of a texture the CPU cannot read");
+            return P::kFail;
+        }
+        if (texture->mapped) state.errors.push_back("Map of a mapped texture");
+        texture->mapped = true;
+        if (texture->contents.empty())
+            texture->contents.assign(std::size_t{State::MapRowPitch(texture->desc.width)} * texture->desc.height, 0);
+        *mapped = {texture->contents.data(), State::MapRowPitch(texture->desc.width), 0};
+        return P::kOk;
+    }
+    void Unmap(P::Texture2D* resource, std::uint32_t subresource) override {
+        state.Log("Unmap(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ")");
+        auto* texture = dynamic_cast<FakeTexture*>(resource);
+        if (!texture || !texture->mapped) {
+            state.errors.push_back("Unmap of a texture that is not mapped");
+            return;
+        }
+        texture->mapped = false;
+    }
 };
 
 class FakeSwapChain : public FakeObject<P::SwapChain> {
@@ -262,6 +305,13 @@ public:
         *rasterizer = &state.Make<FakeRasterizerState>("RasterizerState");
         return P::kOk;
     }
+    P::HResult CheckMultisampleQualityLevels(P::Format format, std::uint32_t samples,
+                                             std::uint32_t* levels) override {
+        state.qualityQueries.push_back(FormatName(format) + " x" + std::to_string(samples));
+        if (state.ShouldFail("CheckMultisampleQualityLevels")) return P::kFail;
+        *levels = state.QualityLevels(format, samples);
+        return P::kOk;
+    }
 
 private:
     void CheckBytecode(const void* bytecode, std::size_t length, P::ClassLinkage* linkage) {
@@ -337,6 +387,12 @@ bool State::ShouldFail(const std::string& method) {
     const int count = ++methodCounts[method];
     if (failAt != 0 && failableCalls == failAt) return true;
     return method == failMethod && (failMethodAt == 0 || failMethodAt == count);
+}
+
+std::uint32_t State::QualityLevels(P::Format format, std::uint32_t samples) const {
+    const auto it = qualityLevels.find({static_cast<std::uint32_t>(format), samples});
+    if (it != qualityLevels.end()) return it->second;
+    return samples == 1 || samples == 2 || samples == 4 || samples == 8 ? 1 : 0;
 }
 
 std::string State::Label(const P::Object* object) const {

@@ -66,6 +66,9 @@ public:
     using FakeObject::FakeObject;
     void GetDesc(P::Texture2DDesc* out) override { *out = desc; }
     P::Texture2DDesc desc{};
+    // What a Map hands out: rows of State::mapRowPitch(width) bytes; and whether it is mapped now.
+    std::vector<std::uint8_t> contents;
+    bool mapped = false;
 };
 
 struct Call {
@@ -85,6 +88,20 @@ public:
     void ClearFailures();
     // Every call that returns an HRESULT asks here first.
     bool ShouldFail(const std::string& method);
+    // The quality levels CheckMultisampleQualityLevels reports; by default
+    // counts 1, 2, 4 and 8 have one in every format and others none.
+    void SetQualityLevels(P::Format format, std::uint32_t samples, std::uint32_t levels) {
+        qualityLevels[{static_cast<std::uint32_t>(format), samples}] = levels;
+    }
+    std::uint32_t QualityLevels(P::Format format, std::uint32_t samples) const;
+    // The row pitch a Map reports for a texture of this width: wider than
+    // the pixels, as a driver's padded rows are.
+    static std::uint32_t MapRowPitch(std::uint32_t width) { return width * 4 + 12; }
+    // The byte a read-back texture holds at (x, y), channel c: what the
+    // staging copy of a drawn target reads as here.
+    static std::uint8_t PixelByte(std::uint32_t x, std::uint32_t y, std::uint32_t c) {
+        return static_cast<std::uint8_t>(x * 7 + y * 13 + c * 64 + 1);
+    }
 
     // ---- Records
     std::string Label(const P::Object* object) const;
@@ -125,8 +142,10 @@ public:
     std::vector<P::Texture2DDesc> textureDescs;
     std::vector<P::DepthStencilViewDesc> depthStencilViewDescs;
     std::vector<std::string> resizeCalls;
+    std::vector<std::string> qualityQueries;  // "R8G8B8A8Unorm x4", in order
 
 private:
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> qualityLevels;
     std::map<P::WindowHandle, P::Rect> clientRects;
     std::vector<std::unique_ptr<Tracked>> objects;
     int objectCount = 0;

@@ -1,0 +1,191 @@
+// The i686 code under Wine: the mesh builds against the hand-written floor
+// (goal: within 1.1 times), then a refresh through Spaceplot.dll on a real
+// window, the host's callbacks and the frame the export draws left out.
+// Prints one line per figure for bench/run.sh:
+//   mesh <case> build-ns <n> floor-ns <n>
+//   refresh <case> ns <n>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "MeshCases.h"
+#include "spaceplot/spaceplot.h"
+
+namespace {
+
+using namespace QelGraphDrawer::Bench3D;
+
+double Now() {
+    static const double toNs = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return 1e9 / static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * toNs;
+}
+
+volatile std::uint32_t sink;
+
+int Runs(int n) { return n <= 100 ? 300 : 60; }
+
+void MeshBuilds() {
+    for (const MeshCase& c : kMeshCases) {
+        MeshRun run(c);
+        const std::string differs = run.Compare();
+        if (!differs.empty()) {
+            std::printf("mesh %s FAILED: %s\n", c.name, differs.c_str());
+            continue;
+        }
+        double floor = 1e300, build = 1e300;
+        for (int i = 0; i < Runs(c.n); ++i) {
+            const double t0 = Now();
+            sink = run.Floor();
+            const double t1 = Now();
+            sink = run.Library().indexBytes;
+            const double t2 = Now();
+            floor = std::min(floor, t1 - t0);
+            build = std::min(build, t2 - t1);
+        }
+        std::printf("mesh %s build-ns %.0f floor-ns %.0f\n", c.name, build, floor);
+    }
+}
+
+// ---- the refresh through the DLL
+//
+// Each export draws a frame after its refresh, and under Wine that frame
+// costs many times the refresh. So the drawer holds the measured graph and a
+// 2 x 2 function graph after it, and Spaceplot_UpdateGraphCaches refreshes
+// both before its one frame: from the return of the measured graph's sample
+// callback to the first callback of the small one is the measured graph's
+// mesh build and upload, with no host code inside it.
+
+struct Host {
+    std::vector<double> samples;
+    int n = 0;
+    double samplesDone = 0;  // when the measured graph's samples were written
+    double markerReached = 0;
+};
+Host host;
+
+constexpr int kMarker = 1;
+
+void SPACEPLOT_CALL Ranges(double*, double*, double*, double*) {
+    if (host.samplesDone != 0 && host.markerReached == 0) {
+        host.markerReached = Now();
+    }
+}
+void SPACEPLOT_CALL FunctionProperties(int index, int* x, int* y, unsigned char*, unsigned char*, unsigned char*) {
+    *x = *y = index == kMarker ? 2 : host.n;
+}
+void SPACEPLOT_CALL FunctionValues(int index, double, double, double, double, double* values, int x, int y) {
+    if (index != kMarker) {
+        std::memcpy(values, host.samples.data(), static_cast<std::size_t>(x) * y * sizeof(double));
+        host.samplesDone = Now();
+    }
+}
+void SPACEPLOT_CALL SurfaceProperties(int, int* u, int* v, double*, double*, double*, double*, unsigned char*,
+                                      unsigned char*, unsigned char*) {
+    *u = host.n, *v = host.n;
+}
+void SPACEPLOT_CALL SurfacePoints(int, double, double, double, double, double* points, int u, int v) {
+    std::memcpy(points, host.samples.data(), 3 * static_cast<std::size_t>(u) * v * sizeof(double));
+    host.samplesDone = Now();
+}
+
+struct Api {
+    HMODULE dll = LoadLibraryA("Spaceplot.dll");
+    template <class F>
+    F Get(const char* name) const {
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+    }
+    decltype(&Spaceplot_Create) create = Get<decltype(&Spaceplot_Create)>("Spaceplot_Create");
+    decltype(&Spaceplot_Destroy) destroy = Get<decltype(&Spaceplot_Destroy)>("Spaceplot_Destroy");
+    decltype(&Spaceplot_Init) init = Get<decltype(&Spaceplot_Init)>("Spaceplot_Init");
+    decltype(&Spaceplot_AddGraph) addGraph = Get<decltype(&Spaceplot_AddGraph)>("Spaceplot_AddGraph");
+    decltype(&Spaceplot_AddParametricSurfaceGraph) addSurface =
+        Get<decltype(&Spaceplot_AddParametricSurfaceGraph)>("Spaceplot_AddParametricSurfaceGraph");
+    decltype(&Spaceplot_UpdateGraphCaches) update = Get<decltype(&Spaceplot_UpdateGraphCaches)>("Spaceplot_UpdateGraphCaches");
+    decltype(&Spaceplot_SetGetGraphRangesCallback) setRanges =
+        Get<decltype(&Spaceplot_SetGetGraphRangesCallback)>("Spaceplot_SetGetGraphRangesCallback");
+    decltype(&Spaceplot_SetGetFunctionGraphPropertiesCallback) setFunctionProperties =
+        Get<decltype(&Spaceplot_SetGetFunctionGraphPropertiesCallback)>("Spaceplot_SetGetFunctionGraphPropertiesCallback");
+    decltype(&Spaceplot_SetUpdateFunctionGraphCallback) setFunctionValues =
+        Get<decltype(&Spaceplot_SetUpdateFunctionGraphCallback)>("Spaceplot_SetUpdateFunctionGraphCallback");
+    decltype(&Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback) setSurfaceProperties =
+        Get<decltype(&Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback)>(
+            "Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback");
+    decltype(&Spaceplot_SetUpdateParametricSurfaceGraph3DCallback) setSurfacePoints =
+        Get<decltype(&Spaceplot_SetUpdateParametricSurfaceGraph3DCallback)>(
+            "Spaceplot_SetUpdateParametricSurfaceGraph3DCallback");
+    bool Complete() const {
+        return dll && create && destroy && init && setRanges && addGraph && addSurface && update &&
+               setFunctionProperties && setFunctionValues && setSurfaceProperties && setSurfacePoints;
+    }
+};
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    return DefWindowProcA(window, message, w, l);
+}
+
+HWND MakeWindow() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SpaceplotBench";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, wc.lpszClassName, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 16, 16, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+}
+
+void Refreshes() {
+    const Api api;
+    if (!api.Complete()) {
+        std::printf("refresh FAILED: Spaceplot.dll or an export missing\n");
+        return;
+    }
+    const HWND window = MakeWindow();
+    for (const MeshCase& c : kMeshCases) {
+        host.n = c.n;
+        host.samples = c.parametric ? Torus(c.n) : Heights(c.n);
+        SpaceplotHandle h = nullptr;
+        if (!api.create(&h) || !api.init(h, window)) {
+            std::printf("refresh %s FAILED: no drawer\n", c.name);
+            continue;
+        }
+        api.setFunctionProperties(h, &FunctionProperties);
+        api.setFunctionValues(h, &FunctionValues);
+        api.setSurfaceProperties(h, &SurfaceProperties);
+        api.setSurfacePoints(h, &SurfacePoints);
+        api.setRanges(h, &Ranges);
+        (c.parametric ? api.addSurface : api.addGraph)(h);
+        api.addGraph(h);
+        double best = 1e300;
+        for (int i = 0; i < Runs(c.n) / 4; ++i) {
+            host.samplesDone = host.markerReached = 0;
+            api.update(h);
+            if (host.markerReached > 0) {
+                best = std::min(best, host.markerReached - host.samplesDone);
+            }
+        }
+        std::printf("refresh %s ns %.0f\n", c.name, best);
+        api.destroy(h);
+    }
+    DestroyWindow(window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool meshOnly = argc > 1 && std::strcmp(argv[1], "--mesh-only") == 0;
+    MeshBuilds();
+    if (!meshOnly) {
+        Refreshes();
+    }
+    std::fflush(stdout);
+    return 0;
+}
