@@ -17,7 +17,7 @@
     X(SetProportionalZoom) X(GetZoomToMouse) X(SetZoomToMouse) X(AddGraph) X(AddParametricGraph)              \
     X(InsertGraph) X(InsertParametricGraph) X(DeleteGraph) X(GraphCount) X(UpdateGraphCache)                  \
     X(UpdateGraphCaches) X(SetAdaptiveSampling) X(GetAdaptiveSampling) X(RenderToBitmap) X(SetFastLines)   \
-    X(GetFastLines)
+    X(GetFastLines) X(HandleMouseWheel) X(ResetView)
 
 #define DEMO_SPACEPLOT_EXPORTS(X)                                                                             \
     X(Create) X(Destroy) X(Init) X(Deinit) X(GetInitiated) X(HandleResize) X(HandlePaint) X(HandleMouseMove)  \

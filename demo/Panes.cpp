@@ -370,6 +370,10 @@ void PlanePane::ToggleFastLines() {
         Expect(api().SetFastLines(handle_, !value), "SetFastLines");
 }
 
+bool PlanePane::ResetView() {
+    return Usable() && Expect(api().ResetView(handle_), "ResetView");
+}
+
 std::string PlanePane::Status() const {
     if (!Available()) return "2D unavailable: " + Problem();
     std::string s = "2D: " + std::to_string(graphs_.size()) + " graphs";

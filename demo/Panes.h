@@ -158,6 +158,7 @@ public:
     void ToggleZoomToMouse();
     void ToggleAdaptiveSampling();
     void ToggleFastLines();
+    bool ResetView() override;
     // Library's graph count, or -1 when it cannot be read.
     int LibraryGraphCount() const;
     // The x range and sample count of the latest function refresh: what the

@@ -34,7 +34,7 @@ const char kUsage[] =
 const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
     "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   F: fast lines   "
-    "H: light / heavy scene   Home: reset the 3D camera   Q: 4x multisampling   S: save pictures   Esc: quit.   "
+    "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   S: save pictures   Esc: quit.   "
     "Left drag pans (2D) or rotates (3D); right drag and the wheel (3D) zoom.";
 
 struct Options {
@@ -388,6 +388,31 @@ int App::RunScreenshots(const Options& options) {
         Check(ratio > expected * 0.999 && ratio < expected * 1.001 && std::fabs(centreShift) < 1,
               "a zoom 60 pixels up narrows the x range to 1.01^-60 about the centre (ratio " +
                   std::to_string(ratio) + ", centre moved " + std::to_string(centreShift) + " pixels)");
+        // A wheel notch as the system sends it: to the window with the focus,
+        // at the pointer's screen position, here with the window away from the
+        // screen's corner so that screen and client coordinates differ. Ten
+        // steps in about the pointer.
+        SetWindowPos(hwnd_, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Pump();
+        const PlanePane::Sampling unwheeled = plane_.LastSampling();
+        POINT at{static_cast<LONG>(unwheeled.count - 1) / 4, 40};
+        ClientToScreen(plane_.Window(), &at);
+        SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+        Pump();
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Pump();
+        const PlanePane::Sampling wheeled = plane_.LastSampling();
+        const double wheelRatio = (wheeled.xMax - wheeled.xMin) / (unwheeled.xMax - unwheeled.xMin);
+        const double anchorShift =
+            ((wheeled.xMin * 3 + wheeled.xMax) - (unwheeled.xMin * 3 + unwheeled.xMax)) / 4 / pixel;
+        Check(std::fabs(wheelRatio / std::pow(1.0 / PLANEPLOT_ZOOM_STEP, 10) - 1) < 1e-9 &&
+                  std::fabs(anchorShift) < 1e-6,
+              "a wheel notch narrows the 2D x range to 1.01^-10 about the pointer (ratio " +
+                  std::to_string(wheelRatio) + ", the pointer's x moved " + std::to_string(anchorShift) + " pixels)");
+        active_ = &plane_;  // Home acts on the active pane, as after a click in it
+        Key(VK_HOME);
+        const PlanePane::Sampling home = plane_.LastSampling();
+        Check(home.xMin == start.xMin && home.xMax == start.xMax, "Home gives the first 2D view back");
         Drag(space_, false, 0.5, 0.5, 60, 30, 6);  // turns the scene and looks down on it
         Save(space_.Window(), dir, "spaceplot-rotate.png");
         Drag(space_, true, 0.5, 0.5, 0, -60, 6);  // upwards narrows the field of view

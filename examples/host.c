@@ -160,8 +160,12 @@ static void SPACEPLOT_CALL UpdateParametricSurfaceGraph3D(int index, double uMin
 static void DrivePlaneplot(HWND window) {
     PlaneplotHandle drawer = NULL;
     PlaneplotBool flag = 2;
-    int initiated = -1, count = -1;
+    int initiated = -1, count = -1, major = -1, minor = -1, patch = -1;
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 
+    Check(Planeplot_GetVersion(&major, &minor, &patch) == 1 && major == PLANEPLOT_VERSION_MAJOR &&
+              minor == PLANEPLOT_VERSION_MINOR && patch == PLANEPLOT_VERSION_PATCH,
+          "Planeplot_GetVersion gives the header's version");
     Check(Planeplot_Create(&drawer) == 1 && drawer != NULL, "Planeplot_Create gives a handle");
     Check(Planeplot_SetUpdateGraphCallback(drawer, UpdateGraph) == 1 &&
               Planeplot_SetUpdateParametricGraphCallback(drawer, UpdateParametricGraph) == 1 &&
@@ -210,6 +214,22 @@ static void DrivePlaneplot(HWND window) {
     Check(Planeplot_HandleMouseUp(drawer, 20, 10, 0, 0) == 1 && Planeplot_HandleMouseMove(drawer, 20, 10, 0) == 1,
           "mouse up, and a move without the button ends the pan");
 
+    Check(Planeplot_GetView(drawer, &xMin, &xMax, &yMin, &yMax) == 1 && Near(xMin, plane.lastXMin) &&
+              Near(xMax, plane.lastXMax) && yMin < yMax,
+          "Planeplot_GetView reads the x range last sampled");
+    /* Proportional zoom is off: each axis takes the range asked for. */
+    Check(Planeplot_SetView(drawer, -1, 1, -2, 2) == 1 && Near(plane.lastXMin, -1) && Near(plane.lastXMax, 1),
+          "Planeplot_SetView samples the x range it was given");
+    Check(Planeplot_SetView(drawer, 1, -1, -2, 2) == 0, "Planeplot_SetView refuses an inverted range");
+    plane.updates = 0;
+    Check(Planeplot_HandleMouseWheel(drawer, 32, 24, PLANEPLOT_WHEEL_NOTCH / 2) == 1 && plane.updates == 0,
+          "half a wheel notch waits for the rest");
+    Check(Planeplot_HandleMouseWheel(drawer, 32, 24, PLANEPLOT_WHEEL_NOTCH / 2) == 1 && plane.updates == 2 &&
+              plane.lastXMax - plane.lastXMin < 2,
+          "a whole notch zooms in and samples both function graphs");
+    Check(Planeplot_ResetView(drawer) == 1 && Near(plane.lastXMin, -0.65) && Near(plane.lastXMax, 0.65),
+          "Planeplot_ResetView gives the view of Init");
+
     SetWindowPos(window, NULL, 0, 0, 80, 48, SWP_NOMOVE | SWP_NOZORDER);
     Check(Planeplot_HandleResize(drawer) == 1 && plane.lastCount == 81, "Planeplot_HandleResize samples 81 columns");
     Check(Planeplot_HandlePaint(drawer) == 1, "Planeplot_HandlePaint draws");
@@ -222,8 +242,11 @@ static void DrivePlaneplot(HWND window) {
 
 static void DriveSpaceplot(HWND window) {
     SpaceplotHandle drawer = NULL;
-    int initiated = -1;
+    int initiated = -1, major = -1, minor = -1, patch = -1;
 
+    Check(Spaceplot_GetVersion(&major, &minor, &patch) == 1 && major == SPACEPLOT_VERSION_MAJOR &&
+              minor == SPACEPLOT_VERSION_MINOR && patch == SPACEPLOT_VERSION_PATCH,
+          "Spaceplot_GetVersion gives the header's version");
     Check(Spaceplot_Create(&drawer) == 1 && drawer != NULL, "Spaceplot_Create gives a handle");
     Check(Spaceplot_SetGetGraphRangesCallback(drawer, GetGraphRanges) == 1 &&
               Spaceplot_SetGetFunctionGraphPropertiesCallback(drawer, GetFunctionGraphProperties) == 1 &&

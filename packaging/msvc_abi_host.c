@@ -8,12 +8,19 @@
 
 int __stdcall start(void);
 
+/* The MSVC compilers reference this symbol from every object that uses
+ * floating point (the double arguments of Planeplot_SetView), and the C
+ * runtime defines it; without a runtime the host defines it itself. */
+int _fltused = 0;
+
 int __stdcall start(void) {
     void* const none = 0;
     int step = 0, out = 0;
     PlaneplotHandle plane = 0;
     SpaceplotHandle space = 0;
     PlaneplotBool flag = 0;
+    int major = 0, minor = 0, patch = 0;
+    double bound = 0.0;
 #define EXPECT(call, result) \
     do {                     \
         ++step;              \
@@ -50,6 +57,14 @@ int __stdcall start(void) {
     EXPECT(Planeplot_UpdateGraphCaches(none), 0);
     EXPECT(Planeplot_SetAdaptiveSampling(none, 1), 0);
     EXPECT(Planeplot_GetAdaptiveSampling(none, &flag), 0);
+    EXPECT(Planeplot_GetView(none, &bound, &bound, &bound, &bound), 0);
+    EXPECT(Planeplot_SetView(none, -1.0, 1.0, -1.0, 1.0), 0);
+    EXPECT(Planeplot_ResetView(none), 0);
+    EXPECT(Planeplot_HandleMouseWheel(none, 0, 0, 120), 0);
+    EXPECT(Planeplot_GetVersion(&major, &minor, &patch), 1);
+    EXPECT(major * 10000 + minor * 100 + patch,
+           PLANEPLOT_VERSION_MAJOR * 10000 + PLANEPLOT_VERSION_MINOR * 100 + PLANEPLOT_VERSION_PATCH);
+    EXPECT(Planeplot_GetVersion(&major, 0, &patch), 0);
 
     EXPECT(Spaceplot_Create(&space), 1);
     EXPECT(Spaceplot_GetInitiated(space, &out), 1);
@@ -77,6 +92,10 @@ int __stdcall start(void) {
     EXPECT(Spaceplot_SetUpdateParametricGraph3DCallback(none, 0), 0);
     EXPECT(Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback(none, 0), 0);
     EXPECT(Spaceplot_SetUpdateParametricSurfaceGraph3DCallback(none, 0), 0);
+    EXPECT(Spaceplot_GetVersion(&major, &minor, &patch), 1);
+    EXPECT(major * 10000 + minor * 100 + patch,
+           SPACEPLOT_VERSION_MAJOR * 10000 + SPACEPLOT_VERSION_MINOR * 100 + SPACEPLOT_VERSION_PATCH);
+    EXPECT(Spaceplot_GetVersion(0, &minor, &patch), 0);
 #undef EXPECT
     return 0;
 }

@@ -41,6 +41,7 @@ void Drawer2D::Init(Platform2D::WindowHandle window) {
     newSurface->Init(window);
     viewWindow = std::move(view);
     surface = std::move(newSurface);
+    wheelRemainder = 0;
     initiated = true;
 }
 
@@ -271,6 +272,62 @@ void Drawer2D::RenderToBitmap(void* pixels, std::int32_t width, std::int32_t hei
             row[x] = 0xFF;
         }
     }
+}
+
+void Drawer2D::GetView(double* xMin, double* xMax, double* yMin, double* yMax) const {
+    if (!initiated) {
+        Fail("Cannot get the view, not initiated!");
+    }
+    if (!xMin || !xMax || !yMin || !yMax) {
+        Fail("Invalid output pointer!");
+    }
+    *xMin = viewWindow->xMin;
+    *xMax = viewWindow->xMax;
+    *yMin = viewWindow->yMin;
+    *yMax = viewWindow->yMax;
+}
+
+void Drawer2D::SetView(double xMin, double xMax, double yMin, double yMax) {
+    if (!initiated) {
+        Fail("Cannot set the view, not initiated!");
+    }
+    if (!ViewWindow::IsShowable(xMin, xMax, yMin, yMax)) {
+        Fail("Invalid view: bounds not finite or not ordered!");
+    }
+    viewWindow->Show(xMin, xMax, yMin, yMax, proportionalZoom);
+    UpdateFunctionGraphCaches();
+    Render();
+}
+
+void Drawer2D::ResetView() {
+    if (!initiated) {
+        Fail("Cannot reset the view, not initiated!");
+    }
+    viewWindow->Reset();
+    UpdateFunctionGraphCaches();
+    Render();
+}
+
+void Drawer2D::HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta) {
+    if (!initiated) {
+        Fail("Cannot handle mouse wheel, not initiated!");
+    }
+    // In 64 bits: the remainder stays below a notch, so no sum can overflow.
+    const std::int64_t total = wheelRemainder + delta;
+    const std::int64_t notches = total / PLANEPLOT_WHEEL_NOTCH;
+    wheelRemainder = total % PLANEPLOT_WHEEL_NOTCH;
+    if (notches == 0) {
+        return;
+    }
+    // A notch forward is what a zoom drag of ten pixels to the right does,
+    // and, since the wheel zooms both axes, also ten up for independent zoom
+    // (which takes each axis's steps from its own motion; proportional zoom
+    // adds the two). At most 17895698 notches: the step counts fit 32 bits.
+    const std::int64_t steps = -notches * PLANEPLOT_WHEEL_NOTCH_ZOOM_STEPS;
+    viewWindow->Zoom(steps, proportionalZoom ? 0 : steps, proportionalZoom, static_cast<double>(x),
+                     static_cast<double>(y));
+    UpdateFunctionGraphCaches();
+    Render();
 }
 
 template <class Record>

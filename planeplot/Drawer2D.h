@@ -54,6 +54,14 @@ public:
     // One frame of the current view into host memory through an offscreen
     // target; the window's target is never drawn into.
     void RenderToBitmap(void* pixels, std::int32_t width, std::int32_t height, std::int32_t stride);
+    // The view's bounds, and a view set or reset by the host: each of the
+    // setters refreshes the function graphs and draws one frame.
+    void GetView(double* xMin, double* xMax, double* yMin, double* yMax) const;
+    void SetView(double xMin, double xMax, double yMin, double yMax);
+    void ResetView();
+    // Wheel deltas add up; each whole notch zooms both axes about (x, y) and
+    // the rest waits for the next call.
+    void HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta);
 
     void AddGraph();
     void AddParametricGraph();
@@ -136,6 +144,8 @@ private:
     bool adaptiveSampling = false;
     AdaptiveSampler sampler;
     bool fastLines = false;
+    // The part of the wheel's deltas below a notch, of the sign of their sum; starts over at Init.
+    std::int64_t wheelRemainder = 0;
     bool insideExport = false;
 };
 

@@ -159,4 +159,33 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_UpdateGraphCaches(PlaneplotHandle han
     return Boundary(handle, [](Drawer2D& d) { d.RefreshGraphCaches(); });
 }
 
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetView(PlaneplotHandle handle, double* xMin, double* xMax, double* yMin,
+                                                   double* yMax) {
+    return Boundary(handle, [&](Drawer2D& d) { d.GetView(xMin, xMax, yMin, yMax); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetView(PlaneplotHandle handle, double xMin, double xMax, double yMin,
+                                                   double yMax) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetView(xMin, xMax, yMin, yMax); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_ResetView(PlaneplotHandle handle) {
+    return Boundary(handle, [](Drawer2D& d) { d.ResetView(); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleMouseWheel(PlaneplotHandle handle, int x, int y, int delta) {
+    return Boundary(handle, [&](Drawer2D& d) { d.HandleMouseWheel(x, y, delta); });
+}
+
+// No drawer is asked: the numbers are the header's, compiled into the library.
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetVersion(int* major, int* minor, int* patch) {
+    if (!major || !minor || !patch) {
+        return 0;
+    }
+    *major = PLANEPLOT_VERSION_MAJOR;
+    *minor = PLANEPLOT_VERSION_MINOR;
+    *patch = PLANEPLOT_VERSION_PATCH;
+    return 1;
+}
+
 }  // extern "C"

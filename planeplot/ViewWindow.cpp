@@ -150,6 +150,10 @@ ViewWindow::ViewWindow(Platform2D::System& system, Platform2D::WindowHandle wind
     const ClientSize size = ReadClientSize(system, window);
     width = PlusOne(size.width);
     height = PlusOne(size.height);
+    Reset();
+}
+
+void ViewWindow::Reset() {
     scaleX = scaleY = kInitialScale;
     xMin = width * kInitialScale * -0.5;
     xMax = width * kInitialScale * 0.5;
@@ -315,6 +319,34 @@ void ViewWindow::Resize(bool proportional) {
     xMin = cx - width * 0.5 * scaleX;
     yMax = cy + height * 0.5 * scaleY;
     yMin = cy - height * 0.5 * scaleY;
+    ClampToLimits(proportional);
+    ComputeTicks();
+}
+
+bool ViewWindow::IsShowable(double xMin, double xMax, double yMin, double yMax) {
+    // Comparisons with NaN are false, so NaN fails the order tests as well.
+    return std::isfinite(xMin) && std::isfinite(xMax) && std::isfinite(yMin) && std::isfinite(yMax) &&
+           xMin < xMax && yMin < yMax;
+}
+
+void ViewWindow::Show(double newXMin, double newXMax, double newYMin, double newYMax, bool proportional) {
+    // Halves before the difference and the sum: bounds near the largest
+    // double give a finite span and centre (an infinite scale is held below).
+    const double cx = newXMin * 0.5 + newXMax * 0.5;
+    const double cy = newYMin * 0.5 + newYMax * 0.5;
+    double sx = (newXMax * 0.5 - newXMin * 0.5) * 2.0 / width;
+    double sy = (newYMax * 0.5 - newYMin * 0.5) * 2.0 / height;
+    if (proportional) {
+        sx = sy = std::max(sx, sy);
+    }
+    // As a zoom step does: no scale below the minimum, none beyond the
+    // largest, and the bounds made from the held scales.
+    scaleX = HeldScale(std::max(sx, kMinScale));
+    scaleY = HeldScale(std::max(sy, kMinScale));
+    xMin = cx - width * scaleX * 0.5;
+    xMax = cx + width * scaleX * 0.5;
+    yMin = cy - height * scaleY * 0.5;
+    yMax = cy + height * scaleY * 0.5;
     ClampToLimits(proportional);
     ComputeTicks();
 }

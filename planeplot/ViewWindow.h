@@ -91,6 +91,16 @@ public:
     void MakeProportional();
     // Re-reads the client size, keeps centre and scales, clamps and recomputes ticks.
     void Resize(bool proportional);
+    // The view the constructor makes, for the size the view has now.
+    void Reset();
+    // Shows the world rectangle xMin ... xMax by yMin ... yMax (finite, and
+    // each min below its max: the caller checks) at the scales of the client
+    // size, or, with proportional set, at the larger of the two on both axes
+    // about the rectangle's centre, so that all of it is visible. The scales
+    // are raised to the minimum scale and the bounds held as after a zoom step.
+    void Show(double xMin, double xMax, double yMin, double yMax, bool proportional);
+    // Whether Show takes these bounds: all finite, each min below its max.
+    static bool IsShowable(double xMin, double xMax, double yMin, double yMax);
 
     // The factor of n zoom steps: 1.01^n or 0.9900990099009901^-n.
     static double ZoomFactor(std::int64_t n);

@@ -1,8 +1,8 @@
 /* Planeplot: a 2D graph drawer for Win32 hosts.
  *
  * Every export returns 1 on success and 0 on failure. Every export but
- * Planeplot_Create takes the handle written by Planeplot_Create; a null handle
- * returns 0. A "bool" argument is an int whose low byte is read (non-zero is
+ * Planeplot_Create and Planeplot_GetVersion takes the handle written by
+ * Planeplot_Create; a null handle returns 0. A "bool" argument is an int whose low byte is read (non-zero is
  * true); a bool output is one byte, written 0 or 1, and only on success.
  * Buffers handed to a callback belong to the library and are valid only during
  * that call. */
@@ -129,6 +129,41 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_RenderToBitmap(PlaneplotHandle handle
  * draws one frame. */
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetFastLines(PlaneplotHandle handle, int value);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetFastLines(PlaneplotHandle handle, PlaneplotBool* value);
+
+/* View control. GetView writes the world rectangle the window shows (its x
+ * bounds are the ones the update callback is given); all four outputs must be
+ * valid. SetView shows the rectangle xMin ... xMax by yMin ... yMax: each axis
+ * gets the scale of its client size, or, with proportional zoom on, both get
+ * the larger of the two, so that the whole rectangle is visible, centred.
+ * The view is then held as after a zoom step: no scale below the minimum
+ * (about 1e-6 world units a pixel), nothing beyond the world's limits of
+ * +-1,000,000 (a rectangle partly outside is cut at a limit, one wholly
+ * outside moved inside). A bound that is not finite, or a min not below its
+ * max, returns 0 and changes nothing. ResetView gives the view Planeplot_Init
+ * gives, for the client size as of Init or the last HandleResize. SetView and
+ * ResetView refresh the function graphs and draw one frame. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetView(PlaneplotHandle handle, double* xMin, double* xMax, double* yMin,
+                                                   double* yMax);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetView(PlaneplotHandle handle, double xMin, double xMax, double yMin,
+                                                   double yMax);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_ResetView(PlaneplotHandle handle);
+
+/* Wheel contract (Planeplot_HandleMouseWheel): delta as WM_MOUSEWHEEL gives
+ * it, x and y in client coordinates (the message carries screen coordinates:
+ * the host converts them, with ScreenToClient). Deltas add up across calls;
+ * every whole notch of the sum zooms both axes about the point (x, y), in for
+ * a positive sum, by the steps of a zoom drag of ten pixels, whatever the
+ * zoom-to-mouse option says; the rest (of the sum's sign) carries over to the
+ * next call, and Init starts it at 0. A call that completes a notch refreshes
+ * the function graphs and draws one frame; one that does not draws nothing. */
+#define PLANEPLOT_WHEEL_NOTCH 120           /* one notch of a wheel (WHEEL_DELTA) */
+#define PLANEPLOT_WHEEL_NOTCH_ZOOM_STEPS 10 /* a notch: ten steps of PLANEPLOT_ZOOM_STEP */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleMouseWheel(PlaneplotHandle handle, int x, int y, int delta);
+
+/* Takes no handle: writes the library's version, the numbers of the
+ * PLANEPLOT_VERSION_* macros it was built with; a null output returns 0 and
+ * writes nothing. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetVersion(int* major, int* minor, int* patch);
 
 #ifdef __cplusplus
 }

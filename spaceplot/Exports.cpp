@@ -21,6 +21,17 @@ int Boundary(SpaceplotHandle handle, Body&& body) {
 
 extern "C" {
 
+// No drawer is asked: the numbers are the header's, compiled into the library.
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetVersion(int* major, int* minor, int* patch) {
+    if (!major || !minor || !patch) {
+        return 0;
+    }
+    *major = SPACEPLOT_VERSION_MAJOR;
+    *minor = SPACEPLOT_VERSION_MINOR;
+    *patch = SPACEPLOT_VERSION_PATCH;
+    return 1;
+}
+
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Create(SpaceplotHandle* outHandle) {
     return QelGraphDrawer::CreateDrawer<Drawer3D>(outHandle, QelGraphDrawer::Platform3D::CreateSystem);
 }

@@ -28,6 +28,11 @@
 extern "C" {
 #endif
 
+/* Takes no handle: writes the library's version, the numbers of the
+ * SPACEPLOT_VERSION_* macros it was built with; a null output returns 0 and
+ * writes nothing. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetVersion(int* major, int* minor, int* patch);
+
 /* The opaque address of one drawer. */
 typedef void* SpaceplotHandle;
 

@@ -72,8 +72,10 @@ static void SPACEPLOT_CALL UpdateParametricSurfaceGraph3D(int index, double uMin
 
 static int DrivePlaneplot(void* window) {
     PlaneplotHandle drawer = 0;
-    int initiated = 0, count = 0, ok = 1;
+    int initiated = 0, count = 0, ok = 1, major = 0, minor = 0, patch = 0;
+    double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
     PlaneplotBool proportional = 0, toMouse = 0, adaptive = 0;
+    ok &= Planeplot_GetVersion(&major, &minor, &patch);
     ok &= Planeplot_Create(&drawer);
     ok &= Planeplot_SetUpdateGraphCallback(drawer, UpdateGraph);
     ok &= Planeplot_SetUpdateParametricGraphCallback(drawer, UpdateParametricGraph);
@@ -95,6 +97,10 @@ static int DrivePlaneplot(void* window) {
     ok &= Planeplot_SetZoomToMouse(drawer, !toMouse);
     ok &= Planeplot_GetAdaptiveSampling(drawer, &adaptive);
     ok &= Planeplot_SetAdaptiveSampling(drawer, !adaptive);
+    ok &= Planeplot_GetView(drawer, &xMin, &xMax, &yMin, &yMax);
+    ok &= Planeplot_SetView(drawer, xMin * 2.0, xMax * 2.0, yMin, yMax);
+    ok &= Planeplot_HandleMouseWheel(drawer, 10, 10, PLANEPLOT_WHEEL_NOTCH);
+    ok &= Planeplot_ResetView(drawer);
     ok &= Planeplot_HandleMouseMove(drawer, 10, 10, 0);
     ok &= Planeplot_HandleMouseDown(drawer, 10, 10, 0, 0);
     ok &= Planeplot_HandleMouseMove(drawer, 20, 20, 0x08);
@@ -103,12 +109,13 @@ static int DrivePlaneplot(void* window) {
     ok &= Planeplot_HandlePaint(drawer);
     ok &= Planeplot_Deinit(drawer);
     ok &= Planeplot_Destroy(drawer);
-    return ok && initiated == 1;
+    return ok && initiated == 1 && major == PLANEPLOT_VERSION_MAJOR;
 }
 
 static int DriveSpaceplot(void* window) {
     SpaceplotHandle drawer = 0;
-    int initiated = 0, ok = 1;
+    int initiated = 0, ok = 1, major = 0, minor = 0, patch = 0;
+    ok &= Spaceplot_GetVersion(&major, &minor, &patch);
     ok &= Spaceplot_Create(&drawer);
     ok &= Spaceplot_SetGetGraphRangesCallback(drawer, GetGraphRanges);
     ok &= Spaceplot_SetGetFunctionGraphPropertiesCallback(drawer, GetFunctionGraphProperties);
@@ -133,7 +140,7 @@ static int DriveSpaceplot(void* window) {
     ok &= Spaceplot_HandlePaint(drawer);
     ok &= Spaceplot_Deinit(drawer);
     ok &= Spaceplot_Destroy(drawer);
-    return ok && initiated == 1;
+    return ok && initiated == 1 && major == SPACEPLOT_VERSION_MAJOR;
 }
 
 int DriveBothLibraries(void* window) { return DrivePlaneplot(window) && DriveSpaceplot(window); }

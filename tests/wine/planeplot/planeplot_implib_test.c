@@ -39,12 +39,31 @@ int main(void) {
             ++failed;
         }
     }
+    {
+        int major = -1, minor = -1, patch = -1;
+        double bound = 0.0;
+        if (Planeplot_GetVersion(&major, &minor, &patch) == 1 && major == PLANEPLOT_VERSION_MAJOR &&
+            minor == PLANEPLOT_VERSION_MINOR && patch == PLANEPLOT_VERSION_PATCH) {
+            printf("version of the header: ok\n");
+        } else {
+            printf("version of the header: FAILED (%d.%d.%d)\n", major, minor, patch);
+            ++failed;
+        }
+        if (Planeplot_GetView(handle, &bound, &bound, &bound, &bound) == 0 &&
+            Planeplot_SetView(handle, -1.0, 1.0, -1.0, 1.0) == 0 && Planeplot_ResetView(handle) == 0 &&
+            Planeplot_HandleMouseWheel(handle, 0, 0, PLANEPLOT_WHEEL_NOTCH) == 0 && bound == 0.0) {
+            printf("view control before init fails: ok\n");
+        } else {
+            printf("view control before init fails: FAILED\n");
+            ++failed;
+        }
+    }
     if (Planeplot_Destroy(handle) == 1) {
         printf("destroy: ok\n");
     } else {
         printf("destroy: FAILED\n");
         ++failed;
     }
-    printf("%d passed, %d failed\n", 5 - failed, failed);
+    printf("%d passed, %d failed\n", 7 - failed, failed);
     return failed ? 1 : 0;
 }
