@@ -2,9 +2,12 @@
 # Runs a Windows program under Wine in the project's own prefix, with the
 # loader its machine type needs: 32-bit programs under wine, 64-bit ones under
 # wine64 (each architecture in a prefix of its own, see wine-arch.sh).
-#   wine-run.sh [--display] program.exe [args...]
-# With --display (or when the program is a test host) a private Xvfb server is
-# started for this one run and stopped afterwards, so runs never share a screen.
+#   wine-run.sh program.exe [args...]
+# Every run gets a private Xvfb server, started for it and stopped afterwards,
+# so runs never share a screen. Also a run that draws nothing: the first run
+# of a Wine session starts the session's desktop on its display, and a desktop
+# started without one left the programs that came within the next seconds
+# unable to create a window.
 # Environment: PLOT_WINEPREFIX, PLOT_WINEPREFIX64 (see wine-arch.sh),
 #              PLOT_USE_DISPLAY=1 to draw on the caller's $DISPLAY instead.
 set -euo pipefail
@@ -15,10 +18,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No installer dialogs, and no debugger waiting for a person after a crash.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml=;winedbg.exe=d"}
 
-need_display=0
-if [ "${1:-}" = "--display" ]; then need_display=1; shift; fi
+# --display is accepted for the callers that still ask for what is now always so.
+if [ "${1:-}" = "--display" ]; then shift; fi
 program=${1:?program}
-case "$(basename "$program")" in *test*|*host*) need_display=1 ;; esac
 
 arch=$(plot_pe_arch "$program")
 plot_wine_arch "$arch"
@@ -33,7 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ "$need_display" = 1 ] && [ "${PLOT_USE_DISPLAY:-0}" != 1 ]; then
+if [ "${PLOT_USE_DISPLAY:-0}" != 1 ]; then
     # Servers started side by side can race for a display number; one that
     # did not come up names none, and is started again.
     num=""
