@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <planeplot/planeplot.h>
@@ -157,6 +158,30 @@ static void SPACEPLOT_CALL UpdateParametricSurfaceGraph3D(int index, double uMin
 
 /* ---- the two drawers --------------------------------------------------------- */
 
+/* The window's picture through RenderToBitmap: every pixel opaque. */
+static int PictureIsOpaque(int (PLANEPLOT_CALL* render)(void*, void*, int, int, int), void* drawer, HWND window) {
+    RECT client;
+    unsigned char* pixels;
+    int width, height, ok, i;
+    GetClientRect(window, &client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+    pixels = (unsigned char*)calloc((size_t)width * (size_t)height, 4);
+    if (!pixels) return 0;
+    ok = render(drawer, pixels, width, height, 4 * width) == 1;
+    for (i = 0; ok && i < width * height; ++i) ok = pixels[4 * i + 3] == 255;
+    free(pixels);
+    return ok;
+}
+
+static int PLANEPLOT_CALL RenderPlane(void* drawer, void* pixels, int width, int height, int stride) {
+    return Planeplot_RenderToBitmap(drawer, pixels, width, height, stride);
+}
+
+static int PLANEPLOT_CALL RenderSpace(void* drawer, void* pixels, int width, int height, int stride) {
+    return Spaceplot_RenderToBitmap(drawer, pixels, width, height, stride);
+}
+
 static void DrivePlaneplot(HWND window) {
     PlaneplotHandle drawer = NULL;
     PlaneplotBool flag = 2;
@@ -230,6 +255,16 @@ static void DrivePlaneplot(HWND window) {
     Check(Planeplot_ResetView(drawer) == 1 && Near(plane.lastXMin, -0.65) && Near(plane.lastXMax, 0.65),
           "Planeplot_ResetView gives the view of Init");
 
+    Check(Planeplot_GetAdaptiveSampling(drawer, &flag) == 1 && flag == 0 &&
+              Planeplot_SetAdaptiveSampling(drawer, 1) == 1 && Planeplot_GetAdaptiveSampling(drawer, &flag) == 1 &&
+              flag == 1,
+          "adaptive sampling is off by default and turns on");
+    Check(Planeplot_GetFastLines(drawer, &flag) == 1 && flag == 0 && Planeplot_SetFastLines(drawer, 1) == 1 &&
+              Planeplot_GetFastLines(drawer, &flag) == 1 && flag == 1,
+          "fast lines are off by default and turn on");
+    Check(PictureIsOpaque(RenderPlane, drawer, window), "Planeplot_RenderToBitmap draws the client area, opaque");
+    Check(Planeplot_RenderToBitmap(drawer, NULL, 64, 48, 256) == 0, "Planeplot_RenderToBitmap needs the pixels");
+
     SetWindowPos(window, NULL, 0, 0, 80, 48, SWP_NOMOVE | SWP_NOZORDER);
     Check(Planeplot_HandleResize(drawer) == 1 && plane.lastCount == 81, "Planeplot_HandleResize samples 81 columns");
     Check(Planeplot_HandlePaint(drawer) == 1, "Planeplot_HandlePaint draws");
@@ -284,6 +319,24 @@ static void DriveSpaceplot(HWND window) {
     Check(Spaceplot_HandleMouseDown(drawer, 30, 20, 2, 0) == 1 && Spaceplot_HandleMouseMove(drawer, 30, 10, 0x20) == 1 &&
               Spaceplot_HandleMouseUp(drawer, 30, 10, 2, 0) == 1,
           "a zoom drag");
+    {
+        float pitch = -1, yaw = -1, fieldOfView = -1;
+        int samples = 0;
+        Check(Spaceplot_SetCamera(drawer, 0.5f, 1.0f, 0.75f) == 1 &&
+                  Spaceplot_GetCamera(drawer, &pitch, &yaw, &fieldOfView) == 1 && pitch == 0.5f && yaw == 1.0f &&
+                  fieldOfView == 0.75f,
+              "Spaceplot_SetCamera places the camera that Spaceplot_GetCamera reads");
+        Check(Spaceplot_HandleMouseWheel(drawer, 10, 10, SPACEPLOT_WHEEL_NOTCH) == 1 &&
+                  Spaceplot_GetCamera(drawer, &pitch, &yaw, &fieldOfView) == 1 && fieldOfView < 0.75f,
+              "a wheel notch forward narrows the field of view");
+        Check(Spaceplot_ResetCamera(drawer) == 1 && Spaceplot_GetCamera(drawer, &pitch, &yaw, &fieldOfView) == 1 &&
+                  pitch == 0 && yaw == 0,
+              "Spaceplot_ResetCamera gives the camera of Init");
+        Check(Spaceplot_GetMultisampling(drawer, &samples) == 1 && samples == SPACEPLOT_MULTISAMPLING_DEFAULT &&
+                  Spaceplot_SetMultisampling(drawer, 0) == 0,
+              "one sample by default; no samples at all is refused");
+        Check(PictureIsOpaque(RenderSpace, drawer, window), "Spaceplot_RenderToBitmap draws the client area, opaque");
+    }
     SetWindowPos(window, NULL, 0, 0, 64, 64, SWP_NOMOVE | SWP_NOZORDER);
     Check(Spaceplot_HandleResize(drawer) == 1, "Spaceplot_HandleResize follows the window");
     Check(Spaceplot_HandlePaint(drawer) == 1, "Spaceplot_HandlePaint draws");

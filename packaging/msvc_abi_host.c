@@ -21,6 +21,7 @@ int __stdcall start(void) {
     PlaneplotBool flag = 0;
     int major = 0, minor = 0, patch = 0;
     double bound = 0.0;
+    float angle = 0.0f;
 #define EXPECT(call, result) \
     do {                     \
         ++step;              \
@@ -61,6 +62,9 @@ int __stdcall start(void) {
     EXPECT(Planeplot_SetView(none, -1.0, 1.0, -1.0, 1.0), 0);
     EXPECT(Planeplot_ResetView(none), 0);
     EXPECT(Planeplot_HandleMouseWheel(none, 0, 0, 120), 0);
+    EXPECT(Planeplot_SetFastLines(none, 1), 0);
+    EXPECT(Planeplot_GetFastLines(none, &flag), 0);
+    EXPECT(Planeplot_RenderToBitmap(none, &out, 1, 1, 4), 0);
     EXPECT(Planeplot_GetVersion(&major, &minor, &patch), 1);
     EXPECT(major * 10000 + minor * 100 + patch,
            PLANEPLOT_VERSION_MAJOR * 10000 + PLANEPLOT_VERSION_MINOR * 100 + PLANEPLOT_VERSION_PATCH);
@@ -92,6 +96,13 @@ int __stdcall start(void) {
     EXPECT(Spaceplot_SetUpdateParametricGraph3DCallback(none, 0), 0);
     EXPECT(Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback(none, 0), 0);
     EXPECT(Spaceplot_SetUpdateParametricSurfaceGraph3DCallback(none, 0), 0);
+    EXPECT(Spaceplot_GetCamera(none, &angle, &angle, &angle), 0);
+    EXPECT(Spaceplot_SetCamera(none, 0.0f, 0.0f, 1.0f), 0);
+    EXPECT(Spaceplot_ResetCamera(none), 0);
+    EXPECT(Spaceplot_HandleMouseWheel(none, 0, 0, 120), 0);
+    EXPECT(Spaceplot_SetMultisampling(none, 4), 0);
+    EXPECT(Spaceplot_GetMultisampling(none, &out), 0);
+    EXPECT(Spaceplot_RenderToBitmap(none, &out, 1, 1, 4), 0);
     EXPECT(Spaceplot_GetVersion(&major, &minor, &patch), 1);
     EXPECT(major * 10000 + minor * 100 + patch,
            SPACEPLOT_VERSION_MAJOR * 10000 + SPACEPLOT_VERSION_MINOR * 100 + SPACEPLOT_VERSION_PATCH);

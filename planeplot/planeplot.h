@@ -2,8 +2,9 @@
  *
  * Every export returns 1 on success and 0 on failure. Every export but
  * Planeplot_Create and Planeplot_GetVersion takes the handle written by
- * Planeplot_Create; a null handle returns 0. A "bool" argument is an int whose low byte is read (non-zero is
- * true); a bool output is one byte, written 0 or 1, and only on success.
+ * Planeplot_Create; a null handle returns 0. A "bool" argument is an int
+ * whose low byte is read (non-zero is true); a bool output is one byte,
+ * written 0 or 1, and only on success.
  * Buffers handed to a callback belong to the library and are valid only during
  * that call. */
 #ifndef PLANEPLOT_PLANEPLOT_H

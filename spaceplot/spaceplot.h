@@ -1,8 +1,8 @@
 /* Spaceplot: a 3D graph drawer for Win32 hosts.
  *
  * Every export returns 1 on success and 0 on failure. Every export but
- * Spaceplot_Create takes the handle written by Spaceplot_Create; a null handle
- * returns 0. Outputs are written only on success. Buffers handed to a callback
+ * Spaceplot_Create and Spaceplot_GetVersion takes the handle written by
+ * Spaceplot_Create; a null handle returns 0. Outputs are written only on success. Buffers handed to a callback
  * belong to the library and are valid only during that call. A NaN value or
  * coordinate marks a point where the graph is undefined. */
 #ifndef SPACEPLOT_SPACEPLOT_H

@@ -74,7 +74,8 @@ static int DrivePlaneplot(void* window) {
     PlaneplotHandle drawer = 0;
     int initiated = 0, count = 0, ok = 1, major = 0, minor = 0, patch = 0;
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
-    PlaneplotBool proportional = 0, toMouse = 0, adaptive = 0;
+    PlaneplotBool proportional = 0, toMouse = 0, adaptive = 0, fast = 0;
+    unsigned char pixels[4] = {0, 0, 0, 0};
     ok &= Planeplot_GetVersion(&major, &minor, &patch);
     ok &= Planeplot_Create(&drawer);
     ok &= Planeplot_SetUpdateGraphCallback(drawer, UpdateGraph);
@@ -101,6 +102,9 @@ static int DrivePlaneplot(void* window) {
     ok &= Planeplot_SetView(drawer, xMin * 2.0, xMax * 2.0, yMin, yMax);
     ok &= Planeplot_HandleMouseWheel(drawer, 10, 10, PLANEPLOT_WHEEL_NOTCH);
     ok &= Planeplot_ResetView(drawer);
+    ok &= Planeplot_GetFastLines(drawer, &fast);
+    ok &= Planeplot_SetFastLines(drawer, !fast);
+    ok &= Planeplot_RenderToBitmap(drawer, pixels, 1, 1, 4);
     ok &= Planeplot_HandleMouseMove(drawer, 10, 10, 0);
     ok &= Planeplot_HandleMouseDown(drawer, 10, 10, 0, 0);
     ok &= Planeplot_HandleMouseMove(drawer, 20, 20, 0x08);
@@ -114,7 +118,9 @@ static int DrivePlaneplot(void* window) {
 
 static int DriveSpaceplot(void* window) {
     SpaceplotHandle drawer = 0;
-    int initiated = 0, ok = 1, major = 0, minor = 0, patch = 0;
+    int initiated = 0, ok = 1, major = 0, minor = 0, patch = 0, samples = 0;
+    float pitch = 0.0f, yaw = 0.0f, fieldOfView = 0.0f;
+    unsigned char pixels[4] = {0, 0, 0, 0};
     ok &= Spaceplot_GetVersion(&major, &minor, &patch);
     ok &= Spaceplot_Create(&drawer);
     ok &= Spaceplot_SetGetGraphRangesCallback(drawer, GetGraphRanges);
@@ -132,6 +138,13 @@ static int DriveSpaceplot(void* window) {
     ok &= Spaceplot_UpdateGraphCache(drawer, 0);
     ok &= Spaceplot_UpdateGraphCaches(drawer);
     ok &= Spaceplot_DeleteGraph(drawer, 2);
+    ok &= Spaceplot_GetCamera(drawer, &pitch, &yaw, &fieldOfView);
+    ok &= Spaceplot_SetCamera(drawer, pitch, yaw, fieldOfView * 0.5f);
+    ok &= Spaceplot_HandleMouseWheel(drawer, 10, 10, SPACEPLOT_WHEEL_NOTCH);
+    ok &= Spaceplot_ResetCamera(drawer);
+    ok &= Spaceplot_GetMultisampling(drawer, &samples);
+    ok &= Spaceplot_SetMultisampling(drawer, samples);
+    ok &= Spaceplot_RenderToBitmap(drawer, pixels, 1, 1, 4);
     ok &= Spaceplot_HandleMouseMove(drawer, 10, 10, 0);
     ok &= Spaceplot_HandleMouseDown(drawer, 10, 10, 2, 0);
     ok &= Spaceplot_HandleMouseMove(drawer, 20, 20, 0x20);
