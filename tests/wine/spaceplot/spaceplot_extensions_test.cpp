@@ -27,6 +27,10 @@ constexpr int kHeight = 240;
 
 // ------------------------------------------------------------------ the DLL
 
+// The exports this host checks through the real DLL: Spaceplot_GetCamera,
+// Spaceplot_SetCamera, Spaceplot_ResetCamera, Spaceplot_HandleMouseWheel,
+// Spaceplot_RenderToBitmap, Spaceplot_SetMultisampling and
+// Spaceplot_GetMultisampling (resolved by name below).
 #define SPACEPLOT_EXPORTS(X)                                                                                      \
     X(Create) X(Destroy) X(Init) X(Deinit) X(HandleResize) X(HandlePaint) X(AddParametricSurfaceGraph)            \
     X(SetGetParametricSurfaceGraph3DPropertiesCallback) X(SetUpdateParametricSurfaceGraph3DCallback)             \
