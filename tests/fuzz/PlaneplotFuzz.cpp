@@ -4,7 +4,10 @@
 
 #include "PlaneplotFuzz.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FakePlatform.h"
 #include "FuzzInput.h"
@@ -227,6 +230,52 @@ int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
         case 20: r = Planeplot_UpdateGraphCaches(handle); break;
         case 21: InjectFailure(fake, in); continue;
         case 22: CheckNullHandle(in); continue;
+        case 23: {
+            // The host extensions: the view, the wheel, the options, a picture.
+            switch (in.Byte() % 8) {
+            case 0: {
+                const double x0 = in.Double(), x1 = in.Double(), y0 = in.Double(), y1 = in.Double();
+                r = Planeplot_SetView(handle, x0, x1, y0, y1);
+                break;
+            }
+            case 1: {
+                double bounds[4] = {0, 0, 0, 0};
+                r = Planeplot_GetView(handle, out(&bounds[0]), &bounds[1], &bounds[2], &bounds[3]);
+                if (r == 1) {
+                    Check(bounds[0] < bounds[1] && bounds[2] < bounds[3], "the view read back is ordered");
+                }
+                break;
+            }
+            case 2: r = Planeplot_ResetView(handle); break;
+            case 3: {
+                const int x = in.Int(), y = in.Int();
+                r = Planeplot_HandleMouseWheel(handle, x, y, in.Byte() % 2 ? in.Int() : (in.Byte() % 5 - 2) * 60);
+                break;
+            }
+            case 4: r = Planeplot_SetFastLines(handle, in.Int()); break;
+            case 5: r = Planeplot_SetAdaptiveSampling(handle, in.Int()); break;
+            case 6: r = in.Byte() % 2 ? Planeplot_GetFastLines(handle, out(&flag))
+                                      : Planeplot_GetAdaptiveSampling(handle, out(&flag));
+                break;
+            default: {
+                // Mostly the client size, sometimes anything; the buffer holds what the arguments claim.
+                const bool client = in.Byte() % 4 != 0 && drawer.View();
+                const int w = client ? drawer.View()->width - 1 : in.Int();
+                const int h = client ? drawer.View()->height - 1 : in.Int();
+                // Four bytes a pixel, held to an int as a host's own arithmetic would wrap or saturate.
+                const std::int64_t rowBytes = std::clamp<std::int64_t>(4 * static_cast<std::int64_t>(w), INT32_MIN, INT32_MAX);
+                const int stride = in.Byte() % 4 ? static_cast<int>(rowBytes) : in.Int();
+                const std::int64_t bytes = static_cast<std::int64_t>(h) * stride;
+                if (bytes < 0 || bytes > (std::int64_t{1} << 20)) {
+                    continue;
+                }
+                std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bytes) + 1);
+                r = Planeplot_RenderToBitmap(handle, in.Byte() % 8 ? pixels.data() : nullptr, w, h, stride);
+                break;
+            }
+            }
+            break;
+        }
         default: {
             // A zoom or pan drag step, the commonest host traffic.
             const int x = in.Int(), y = in.Int();

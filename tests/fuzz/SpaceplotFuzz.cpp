@@ -5,6 +5,8 @@
 #include "SpaceplotFuzz.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <memory>
 #include <numbers>
 
@@ -228,6 +230,49 @@ int FuzzSpaceplot(const std::uint8_t* data, std::size_t size) {
         case 14: r = Spaceplot_UpdateGraphCaches(handle); break;
         case 15: InjectFailure(*fake, in); continue;
         case 16: CheckNullHandle(in); continue;
+        case 17: {
+            // The host extensions: the camera, the wheel, multisampling, a picture.
+            switch (in.Byte() % 7) {
+            case 0: {
+                const float pitch = static_cast<float>(in.Double()), yaw = static_cast<float>(in.Double());
+                r = Spaceplot_SetCamera(handle, pitch, yaw, static_cast<float>(in.Double()));
+                break;
+            }
+            case 1: {
+                float camera[3] = {0, 0, 0};
+                nullOutput = in.Byte() % 4 == 0;
+                r = Spaceplot_GetCamera(handle, nullOutput ? nullptr : &camera[0], &camera[1], &camera[2]);
+                break;
+            }
+            case 2: r = Spaceplot_ResetCamera(handle); break;
+            case 3: {
+                const int x = in.Int(), y = in.Int();
+                r = Spaceplot_HandleMouseWheel(handle, x, y, in.Byte() % 2 ? in.Int() : (in.Byte() % 5 - 2) * 60);
+                break;
+            }
+            case 4: r = Spaceplot_SetMultisampling(handle, in.Byte() % 2 ? 1 << (in.Byte() % 6) : in.Int()); break;
+            case 5:
+                nullOutput = in.Byte() % 4 == 0;
+                r = Spaceplot_GetMultisampling(handle, nullOutput ? nullptr : &value);
+                break;
+            default: {
+                // Any size: the buffer holds what the arguments claim, when that is small.
+                const int w = in.Byte() % 2 ? 800 : in.Int();
+                const int h = in.Byte() % 2 ? 600 : in.Int();
+                // Four bytes a pixel, held to an int as a host's own arithmetic would wrap or saturate.
+                const std::int64_t rowBytes = std::clamp<std::int64_t>(4 * static_cast<std::int64_t>(w), INT32_MIN, INT32_MAX);
+                const int stride = in.Byte() % 4 ? static_cast<int>(rowBytes) : in.Int();
+                const std::int64_t bytes = static_cast<std::int64_t>(h) * stride;
+                if (bytes < 0 || bytes > (std::int64_t{4} << 20)) {
+                    continue;
+                }
+                std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bytes) + 1);
+                r = Spaceplot_RenderToBitmap(handle, in.Byte() % 8 ? pixels.data() : nullptr, w, h, stride);
+                break;
+            }
+            }
+            break;
+        }
         default: {
             const int x = in.Int(), y = in.Int();
             r = Spaceplot_HandleMouseMove(handle, x, y, in.Byte() % 2 ? 0x20 : 0x08);
