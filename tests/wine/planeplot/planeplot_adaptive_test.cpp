@@ -31,9 +31,7 @@ struct Api {
 #undef ADAPTIVE_FIELD
     std::string Load(HMODULE module) {
         std::string missing;
-#define ADAPTIVE_RESOLVE(fn)                                                                   \
-    fn = reinterpret_cast<decltype(fn)>(reinterpret_cast<void*>(GetProcAddress(module, #fn))); \
-    if (!fn) missing += " " #fn;
+#define ADAPTIVE_RESOLVE(fn) winhost::Resolve(module, #fn, fn, missing);
         ADAPTIVE_EXPORTS(ADAPTIVE_RESOLVE)
 #undef ADAPTIVE_RESOLVE
         return missing;

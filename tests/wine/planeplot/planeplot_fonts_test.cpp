@@ -27,9 +27,7 @@ struct Api {
 #undef PLANEPLOT_FIELD
     std::string Load(HMODULE module) {
         std::string missing;
-#define PLANEPLOT_RESOLVE(fn)                                                                  \
-    fn = reinterpret_cast<decltype(fn)>(reinterpret_cast<void*>(GetProcAddress(module, #fn))); \
-    if (!fn) missing += " " #fn;
+#define PLANEPLOT_RESOLVE(fn) winhost::Resolve(module, #fn, fn, missing);
         PLANEPLOT_FONT_EXPORTS(PLANEPLOT_RESOLVE)
 #undef PLANEPLOT_RESOLVE
         return missing;

@@ -33,9 +33,7 @@ struct Api {
 #undef VIEW_FIELD
     std::string Load(HMODULE module) {
         std::string missing;
-#define VIEW_RESOLVE(fn)                                                                       \
-    fn = reinterpret_cast<decltype(fn)>(reinterpret_cast<void*>(GetProcAddress(module, #fn))); \
-    if (!fn) missing += " " #fn;
+#define VIEW_RESOLVE(fn) winhost::Resolve(module, #fn, fn, missing);
         VIEW_EXPORTS(VIEW_RESOLVE)
 #undef VIEW_RESOLVE
         return missing;
