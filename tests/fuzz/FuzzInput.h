@@ -5,6 +5,7 @@
 // invariant fails (a message that names it, then abort, which the fuzzer
 // reports as a crash with the input that caused it).
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -106,5 +107,13 @@ private:
 // with less memory: the drawers' answer to a huge host count is a failed call,
 // and the fuzzer's own memory limit would otherwise report it as a crash.
 void SetAllocationLimit(std::size_t bytes);
+
+// The stride of a picture of `width` pixels a host asks for: mostly four bytes
+// a pixel (held to an int, as a host's own arithmetic would wrap or saturate),
+// sometimes anything.
+inline int StrideFor(Reader& in, int width) {
+    const std::int64_t rowBytes = std::clamp<std::int64_t>(4 * static_cast<std::int64_t>(width), INT32_MIN, INT32_MAX);
+    return in.Byte() % 4 ? static_cast<int>(rowBytes) : in.Int();
+}
 
 }  // namespace QelGraphDrawer::Fuzz

@@ -262,9 +262,7 @@ int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
                 const bool client = in.Byte() % 4 != 0 && drawer.View();
                 const int w = client ? drawer.View()->width - 1 : in.Int();
                 const int h = client ? drawer.View()->height - 1 : in.Int();
-                // Four bytes a pixel, held to an int as a host's own arithmetic would wrap or saturate.
-                const std::int64_t rowBytes = std::clamp<std::int64_t>(4 * static_cast<std::int64_t>(w), INT32_MIN, INT32_MAX);
-                const int stride = in.Byte() % 4 ? static_cast<int>(rowBytes) : in.Int();
+                const int stride = StrideFor(in, w);
                 const std::int64_t bytes = static_cast<std::int64_t>(h) * stride;
                 if (bytes < 0 || bytes > (std::int64_t{1} << 20)) {
                     continue;

@@ -259,9 +259,7 @@ int FuzzSpaceplot(const std::uint8_t* data, std::size_t size) {
                 // Any size: the buffer holds what the arguments claim, when that is small.
                 const int w = in.Byte() % 2 ? 800 : in.Int();
                 const int h = in.Byte() % 2 ? 600 : in.Int();
-                // Four bytes a pixel, held to an int as a host's own arithmetic would wrap or saturate.
-                const std::int64_t rowBytes = std::clamp<std::int64_t>(4 * static_cast<std::int64_t>(w), INT32_MIN, INT32_MAX);
-                const int stride = in.Byte() % 4 ? static_cast<int>(rowBytes) : in.Int();
+                const int stride = StrideFor(in, w);
                 const std::int64_t bytes = static_cast<std::int64_t>(h) * stride;
                 if (bytes < 0 || bytes > (std::int64_t{4} << 20)) {
                     continue;
