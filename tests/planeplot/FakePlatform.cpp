@@ -9,9 +9,63 @@ namespace QelGraphDrawer::Fake2D {
 
 namespace P = Platform2D;
 
+const Recording::CallTable& Calls2D() {
+    using Recording::CallKind;
+    constexpr CallKind kPlain = CallKind::Plain, kResult = CallKind::Result, kCreation = CallKind::Creation;
+    static const Recording::CallTable table{
+        // the system
+        {"D2D1CreateFactory", kCreation, {"type", "iid", "options"}},
+        {"DWriteCreateFactory", kCreation, {"type", "iid"}},
+        {"GetClientRect", kResult, {"window", "left", "top", "right", "bottom"}},
+        {"WICCreateImagingFactory", kCreation, {"sdkVersion"}},
+        // factories
+        {"CreateHwndRenderTarget", kCreation,
+         {"type", "pixelFormat", "alphaMode", "dpiX", "dpiY", "usage", "minLevel", "hwnd", "width", "height",
+          "presentOptions"}},
+        {"CreateWicBitmapRenderTarget", kCreation,
+         {"bitmap", "type", "pixelFormat", "alphaMode", "dpiX", "dpiY", "usage", "minLevel"}},
+        {"CreatePathGeometry", kCreation, {}},
+        {"CreateTextFormat", kCreation, {"collection", "weight", "style", "stretch", "size"}},
+        {"CreateTextLayout", kCreation, {"length", "format", "maxWidth", "maxHeight"}},
+        {"CreateBitmap", kCreation, {"width", "height", "format", "option"}},
+        // bitmaps, geometries, brushes, text
+        {"CopyPixels", kResult, {"rect", "stride", "bufferSize", "buffer"}},
+        {"Open", kCreation, {}},
+        {"BeginFigure", kPlain, {"x", "y", "begin"}},
+        {"AddLines", kPlain, {"count"}},  // then x, y of each point
+        {"EndFigure", kPlain, {"end"}},
+        {"Close", kResult, {}},
+        {"SetColor", kPlain, {"r", "g", "b", "a"}},
+        {"SetStartPoint", kPlain, {"x", "y"}},
+        {"SetEndPoint", kPlain, {"x", "y"}},
+        {"SetTextAlignment", kResult, {"alignment"}},
+        {"GetFontSize", kPlain, {}},
+        {"GetMetrics", kResult, {}},
+        // render targets
+        {"CreateGradientStopCollection", kCreation, {"count", "gamma", "extend"}},  // then each stop's five
+        {"CreateLinearGradientBrush", kCreation, {"startX", "startY", "endX", "endY", "properties", "stops"}},
+        {"CreateSolidColorBrush", kCreation, {"r", "g", "b", "a", "properties"}},
+        {"BeginDraw", kPlain, {}},
+        {"EndDraw", kResult, {"tag1", "tag2"}},
+        {"FillRectangle", kPlain, {"left", "top", "right", "bottom", "brush"}},
+        {"DrawLine", kPlain, {"x0", "y0", "x1", "y1", "brush", "width", "style"}},
+        {"DrawRectangle", kPlain, {"left", "top", "right", "bottom", "brush", "width", "style"}},
+        {"DrawTextLayout", kPlain, {"x", "y", "layout", "brush", "options"}},
+        {"DrawGeometry", kPlain, {"geometry", "brush", "width", "style"}},
+        {"Resize", kResult, {"width", "height"}},
+        {"Release", kPlain, {}},
+        // the test host's callbacks
+        {"host:Update", kPlain, {"index", "xMin", "xMax", "count"}},
+        {"host:UpdateParametric", kPlain, {"index", "count"}},
+        {"host:Properties", kPlain, {"index"}},
+        {"host:Size", kPlain, {"index"}},
+    };
+    return table;
+}
+
 FakeState* FakeState::current = nullptr;
 
-FakeState::FakeState() { current = this; }
+FakeState::FakeState() : Recorder(Calls2D()) { current = this; }
 
 FakeState::~FakeState() {
     if (current == this) {
@@ -19,46 +73,7 @@ FakeState::~FakeState() {
     }
 }
 
-void FakeState::FailCall(const std::string& name, HResult hr, int occurrence) {
-    injections.push_back(Injection{name, hr, occurrence - 1});
-}
-
-void FakeState::FailEvery(const std::string& name, HResult hr) { injections.push_back(Injection{name, hr, -1}); }
-
-void FakeState::FailCreation(int k, HResult hr) { injections.push_back(Injection{"", hr, k - 1}); }
-
-void FakeState::ClearFailures() { injections.clear(); }
-
-HResult FakeState::Injected(const std::string& name, bool creation) {
-    HResult result = P::kOk;
-    for (auto it = injections.begin(); it != injections.end();) {
-        const bool matches = it->name.empty() ? creation : it->name == name;
-        if (!matches) {
-            ++it;
-            continue;
-        }
-        if (it->countdown < 0) {
-            result = P::Failed(result) ? result : it->hr;
-            ++it;
-        } else if (it->countdown == 0) {
-            result = P::Failed(result) ? result : it->hr;
-            it = injections.erase(it);
-        } else {
-            --it->countdown;
-            ++it;
-        }
-    }
-    if (result == kThrowBadAlloc) {
-        throw std::bad_alloc();
-    }
-    return result;
-}
-
-Call& FakeState::Record(std::string name, int target, std::vector<double> args) {
-    if (target > 0 && static_cast<std::size_t>(target) <= objects.size() &&
-        objects[static_cast<std::size_t>(target - 1)].references <= 0) {
-        misuse.push_back(name + " on released object " + std::to_string(target));
-    }
+Call& FakeState::Record(std::string_view name, int target, std::vector<double> args) {
     if (name == "BeginDraw" && openFrames[target]++ != 0) {
         misuse.push_back("BeginDraw while a frame is open on " + std::to_string(target));
     } else if (name == "EndDraw") {
@@ -67,33 +82,7 @@ Call& FakeState::Record(std::string name, int target, std::vector<double> args) 
         }
         ++framesEnded;
     }
-    if (log.size() >= logLimit) {
-        dropped = Call{};
-        dropped.name = std::move(name);
-        dropped.target = target;
-        return dropped;
-    }
-    Call call;
-    call.name = std::move(name);
-    call.target = target;
-    call.args = std::move(args);
-    log.push_back(std::move(call));
-    return log.back();
-}
-
-int FakeState::Register(std::unique_ptr<FakeNode> node, const std::string& kind) {
-    const int id = static_cast<int>(objects.size()) + 1;
-    node->id = id;
-    objects.push_back(ObjectInfo{id, kind, 1, 0});
-    nodes.push_back(std::move(node));
-    return id;
-}
-
-void FakeState::Release(int id) {
-    Record("Release", id);
-    ObjectInfo& info = objects.at(static_cast<std::size_t>(id - 1));
-    ++info.releases;
-    --info.references;
+    return Recorder::Record(name, target, std::move(args));
 }
 
 P::Rect FakeState::ClientOf(P::WindowHandle window) const {
@@ -101,79 +90,17 @@ P::Rect FakeState::ClientOf(P::WindowHandle window) const {
     return it == clientRects.end() ? defaultClient : it->second;
 }
 
-std::vector<const Call*> FakeState::Calls(const std::string& name) const {
-    std::vector<const Call*> calls;
-    for (const Call& call : log) {
-        if (call.name == name) {
-            calls.push_back(&call);
-        }
-    }
-    return calls;
-}
-
-int FakeState::Count(const std::string& name) const {
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Call& c) { return c.name == name; }));
-}
-
-std::vector<std::string> FakeState::Names() const {
-    std::vector<std::string> names;
-    for (const Call& call : log) {
-        names.push_back(call.name);
-    }
-    return names;
-}
-
-std::vector<int> FakeState::Created(const std::string& creationName) const {
-    std::vector<int> ids;
-    for (const Call& call : log) {
-        if (call.name == creationName && call.created != 0) {
-            ids.push_back(call.created);
-        }
-    }
-    return ids;
-}
-
-std::vector<int> FakeState::Live() const {
-    std::vector<int> ids;
-    for (const ObjectInfo& info : objects) {
-        if (info.references > 0) {
-            ids.push_back(info.id);
-        }
-    }
-    return ids;
-}
-
-std::vector<int> FakeState::OverReleased() const {
-    std::vector<int> ids;
-    for (const ObjectInfo& info : objects) {
-        if (info.references < 0) {
-            ids.push_back(info.id);
-        }
-    }
-    return ids;
-}
-
-std::vector<int> FakeState::ReleaseOrder() const {
-    std::vector<int> ids;
-    for (const Call& call : log) {
-        if (call.name == "Release") {
-            ids.push_back(call.target);
-        }
-    }
-    return ids;
-}
-
 namespace {
 
 int IdOf(const P::Object* object) {
-    const auto* node = dynamic_cast<const FakeNode*>(object);
+    const auto* node = dynamic_cast<const Recording::Recorded*>(object);
     return node ? node->id : 0;
 }
 
 double Flag(const void* pointer) { return pointer ? 1.0 : 0.0; }
 
 template <class Interface>
-class FakeObject : public Interface, public FakeNode {
+class FakeObject : public Interface, public Recording::Recorded {
 public:
     explicit FakeObject(FakeState& state) : state(state) {}
     void Release() override { state.Release(id); }
@@ -181,7 +108,7 @@ public:
 protected:
     Call& Record(const char* name, std::vector<double> args = {}) { return state.Record(name, id, std::move(args)); }
     HResult RecordResult(const char* name, std::vector<double> args = {}) {
-        HResult hr = state.Injected(name, false);
+        HResult hr = state.Injected(name);
         Record(name, std::move(args)).result = hr;
         return hr;
     }
@@ -193,17 +120,16 @@ protected:
 template <class Made, class Out, class... Args>
 HResult Create(FakeState& state, const char* name, int target, std::vector<double> args, Out** out,
                Args&&... madeArgs) {
-    const HResult hr = state.Injected(name, true);
-    state.Record(name, target, std::move(args)).result = hr;
-    const std::size_t at = state.log.size() - 1;
+    const HResult hr = state.Injected(name);
+    Call& call = state.Record(name, target, std::move(args));
+    call.result = hr;
     if (P::Failed(hr)) {
         *out = nullptr;
         return hr;
     }
-    auto made = std::make_unique<Made>(state, std::forward<Args>(madeArgs)...);
-    Made* raw = made.get();
-    state.log[at].created = state.Register(std::move(made), Made::kKind);
-    *out = raw;
+    Made& made = state.Adopt(std::make_unique<Made>(state, std::forward<Args>(madeArgs)...), Made::kKind);
+    call.created = made.id;
+    *out = &made;
     return hr;
 }
 
@@ -382,7 +308,7 @@ public:
             static_cast<std::uint64_t>(stride) * (height - 1) + static_cast<std::uint64_t>(width) * 4;
         if (!P::Failed(hr) && (rect || !buffer || stride < width * 4 || bufferSize < needed)) {
             hr = P::kFail;
-            state.log.back().result = hr;
+            state.Last().result = hr;
         }
         if (P::Failed(hr)) {
             return hr;
@@ -454,8 +380,8 @@ public:
                                    {Flag(collection), static_cast<double>(weight), static_cast<double>(style),
                                     static_cast<double>(stretch), size},
                                    out, size);
-        state.log.back().text = family;
-        state.log.back().text2 = locale;
+        state.Last().text = family;
+        state.Last().text2 = locale;
         return hr;
     }
     HResult CreateTextLayout(const char16_t* text, std::uint32_t length, P::TextFormat* format, float maxWidth,
@@ -464,7 +390,7 @@ public:
         const HResult hr = Create<FakeTextLayout>(
             state, "CreateTextLayout", id,
             {static_cast<double>(length), static_cast<double>(IdOf(format)), maxWidth, maxHeight}, out, copy);
-        state.log.back().text = copy;
+        state.Last().text = copy;
         return hr;
     }
 };
@@ -482,7 +408,7 @@ public:
                                         {static_cast<double>(type), static_cast<double>(iid)}, out);
     }
     bool GetClientRect(P::WindowHandle window, P::Rect* rect) override {
-        const bool ok = !P::Failed(state.Injected("GetClientRect", false));
+        const bool ok = !P::Failed(state.Injected("GetClientRect"));
         const P::Rect r = state.ClientOf(window);
         state.Record("GetClientRect", 0,
                      {static_cast<double>(reinterpret_cast<std::uintptr_t>(window)), static_cast<double>(r.left),
