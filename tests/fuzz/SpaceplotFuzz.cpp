@@ -129,8 +129,18 @@ void InjectFailure(Fake3D::State& fake, Reader& in) {
                                            "CreateRenderTargetView", "CreateTexture2D", "CreateDepthStencilView",
                                            "D3D11CreateDeviceAndSwapChain"};
     switch (in.Byte() % 3) {
-    case 0: fake.FailNthCall(1 + in.Byte() % 32); break;
-    case 1: fake.FailCall(kMethods[in.Byte() % 8], in.Byte() % 4); break;
+    case 0: fake.FailNth(1 + in.Byte() % 32); break;
+    case 1: {
+        // Read in turn: the order of a call's arguments is the compiler's choice.
+        const char* const method = kMethods[in.Byte() % 8];
+        const int nth = in.Byte() % 4;
+        if (nth == 0) {
+            fake.FailEvery(method);
+        } else {
+            fake.FailCall(method, P::kFail, nth);
+        }
+        break;
+    }
     default: fake.ClearFailures(); break;
     }
 }
@@ -282,7 +292,7 @@ int FuzzSpaceplot(const std::uint8_t* data, std::size_t size) {
             Check(r == 0, "a null handle or output fails");
         }
         Check(r == 1 || value == kUnwritten, "an output is written only on success");
-        Check(fake->errors.empty(), fake->errors.empty() ? "" : fake->errors.front().c_str());
+        Check(fake->misuse.empty(), fake->misuse.empty() ? "" : fake->misuse.front().c_str());
         CheckCamera(drawer);
         fake->calls.clear();
     }
@@ -299,7 +309,7 @@ int FuzzSpaceplot(const std::uint8_t* data, std::size_t size) {
     CheckCamera(drawer);
     Check(Spaceplot_Destroy(handle) == 1, "the drawer can be destroyed");
     Check(fake->Leaks().empty(), "after Destroy no platform object is alive");
-    Check(fake->errors.empty(), "the fake saw no misuse (over-release and the like)");
+    Check(fake->misuse.empty(), "the fake saw no misuse (over-release and the like)");
     return 0;
 }
 

@@ -193,9 +193,9 @@ TEST_F(BitmapTest, FailureAtEachCallLeavesTheWindowAsItWas) {
         SCOPED_TRACE("samples " + std::to_string(samples));
         ASSERT_EQ(Spaceplot_SetMultisampling(handle, samples), 1);
         std::vector<std::uint8_t> pixels(std::size_t{kH} * kW * 4, kUntouched);
-        const int before = state->failableCalls;
+        const int before = state->FailableCalls();
         ASSERT_EQ(Spaceplot_RenderToBitmap(handle, pixels.data(), kW, kH, kW * 4), 1);
-        const int calls = state->failableCalls - before;
+        const int calls = state->FailableCalls() - before;
         EXPECT_EQ(calls, samples == 1 ? 6 : 7);  // 4 or 5 creations, the staging copy, the map
         const std::vector<std::string> paint = PaintFrame();
         const std::vector<const Object*> window = Window();
@@ -203,7 +203,7 @@ TEST_F(BitmapTest, FailureAtEachCallLeavesTheWindowAsItWas) {
             SCOPED_TRACE("failing call " + std::to_string(k));
             std::fill(pixels.begin(), pixels.end(), kUntouched);
             const std::vector<std::string> leaks = state->Leaks();
-            state->FailNthCall(k);
+            state->FailNth(k);
             EXPECT_EQ(Spaceplot_RenderToBitmap(handle, pixels.data(), kW, kH, kW * 4), 0);
             state->ClearFailures();
             EXPECT_EQ(state->Leaks(), leaks);

@@ -230,7 +230,7 @@ TEST_F(Drawer, FailuresPartwayKeepWhatTheyReached) {
 
     // The second record's vertex buffer fails: the first is new, the others as they were, no frame.
     host.color[0] = 77;
-    state->FailCall("CreateBuffer", 3);
+    state->FailCall("CreateBuffer", Platform3D::kFail, 3);
     EXPECT_EQ(Spaceplot_SetGetGraphRangesCallback(handle, &Host::Ranges), 0);
     EXPECT_NE(graph(0).vertexBuffer.Get(), before[0]);
     EXPECT_EQ(graph(0).red, 77);
@@ -240,7 +240,7 @@ TEST_F(Drawer, FailuresPartwayKeepWhatTheyReached) {
     EXPECT_EQ(presents(), frames);
 
     // The same through UpdateGraphCaches.
-    state->FailCall("CreateBuffer", 3);
+    state->FailCall("CreateBuffer", Platform3D::kFail, 3);
     before[0] = graph(0).vertexBuffer.Get();
     EXPECT_EQ(Spaceplot_UpdateGraphCaches(handle), 0);
     EXPECT_NE(graph(0).vertexBuffer.Get(), before[0]);
@@ -248,7 +248,7 @@ TEST_F(Drawer, FailuresPartwayKeepWhatTheyReached) {
     EXPECT_EQ(presents(), frames);
 
     // An Add whose refresh fails keeps the new record, without a mesh.
-    state->FailCall("CreateBuffer", 1);
+    state->FailCall("CreateBuffer", Platform3D::kFail, 1);
     EXPECT_EQ(Spaceplot_AddParametricSurfaceGraph(handle), 0);
     ASSERT_EQ(drawer().Graphs().size(), 4u);
     EXPECT_FALSE(graph(3).hasMesh);

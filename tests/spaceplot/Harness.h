@@ -149,7 +149,7 @@ protected:
             EXPECT_EQ(Spaceplot_Destroy(handle), 1);
         }
         EXPECT_EQ(state->Leaks(), std::vector<std::string>{});
-        EXPECT_EQ(state->errors, std::vector<std::string>{});
+        EXPECT_EQ(state->misuse, std::vector<std::string>{});
     }
 
     void Init() { ASSERT_EQ(Spaceplot_Init(handle, kWindow), 1); }

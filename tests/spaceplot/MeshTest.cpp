@@ -399,7 +399,7 @@ TEST_F(MeshTest, FailedUploadKeepsThePreviousMesh) {
     host.xCount = 4;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        state->FailCall("CreateBuffer", row.nth);
+        state->FailCall("CreateBuffer", Platform3D::kFail, row.nth);
         const std::size_t buffersBefore = state->buffers.size();
         EXPECT_EQ(MessageOf([&] { drawer().UpdateGraphCache(0); }), row.message);
         EXPECT_EQ(g.vertexBuffer.Get(), vertexBuffer);
@@ -407,7 +407,7 @@ TEST_F(MeshTest, FailedUploadKeepsThePreviousMesh) {
         EXPECT_EQ(g.red, 7);
         EXPECT_EQ(g.indexCount, 12);
         // A vertex buffer made before the index buffer failed is given back at once.
-        for (std::size_t b = buffersBefore; b < state->buffers.size(); ++b) EXPECT_EQ(state->buffers[b]->refs, 0);
+        for (std::size_t b = buffersBefore; b < state->buffers.size(); ++b) EXPECT_EQ(state->buffers[b]->Refs(), 0);
     }
     state->ClearFailures();
     EXPECT_EQ(Spaceplot_UpdateGraphCache(handle, 0), 1);

@@ -235,9 +235,9 @@ TEST_F(MultisamplingTest, FailureAtEachCallLeavesThePipelineAsItWas) {
     for (int current : {1, 2}) {
         SCOPED_TRACE("from " + std::to_string(current));
         ASSERT_EQ(Spaceplot_SetMultisampling(handle, current), 1);
-        const int before = state->failableCalls;
+        const int before = state->FailableCalls();
         ASSERT_EQ(Spaceplot_SetMultisampling(handle, 4), 1);
-        const int calls = state->failableCalls - before;
+        const int calls = state->FailableCalls() - before;
         // Two queries, the swap chain's buffer, five creations; then the
         // frame's present, whose failure a frame never acts on.
         EXPECT_EQ(calls, 9);
@@ -246,7 +246,7 @@ TEST_F(MultisamplingTest, FailureAtEachCallLeavesThePipelineAsItWas) {
         for (int k = 1; k < calls; ++k) {
             SCOPED_TRACE("failing call " + std::to_string(k));
             const std::vector<std::string> leaks = state->Leaks();
-            state->FailNthCall(k);
+            state->FailNth(k);
             state->calls.clear();
             EXPECT_EQ(Spaceplot_SetMultisampling(handle, 4), 0);
             state->ClearFailures();

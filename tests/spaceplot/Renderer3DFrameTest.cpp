@@ -140,7 +140,7 @@ TEST_F(FrameTest, EveryVisibleChangeDrawsOneFrame) {
 
 TEST_F(FrameTest, FailedPresentIsNotAFailure) {
     const auto before = Presents();
-    state->FailCall("Present", 0);
+    state->FailEvery("Present");
     EXPECT_EQ(Spaceplot_HandlePaint(handle), 1);
     EXPECT_EQ(Spaceplot_AddGraph(handle), 1);
     EXPECT_EQ(Presents() - before, 2);

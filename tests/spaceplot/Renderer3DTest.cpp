@@ -161,7 +161,7 @@ TEST_F(RendererTest, FailureAtEachCreationStepReleasesWhatExistedAndAllowsAnothe
     // A successful run names the objects; a fresh drawer numbers its objects the same way.
     Init();
     const std::vector<std::string> order = ReleaseLabels();
-    const int calls = state->failableCalls;
+    const int calls = state->FailableCalls();
     ASSERT_EQ(calls, 19);
     const char* const messages[] = {
         "Internal error: cannot initiate device and swap chain",
@@ -191,7 +191,7 @@ TEST_F(RendererTest, FailureAtEachCreationStepReleasesWhatExistedAndAllowsAnothe
         SpaceplotHandle other = nullptr;
         ASSERT_EQ(Spaceplot_Create(&other), 1);
         const auto fresh = Fake3D::LatestState();
-        fresh->FailNthCall(k);
+        fresh->FailNth(k);
         Drawer3D& d = *static_cast<Drawer3D*>(other);
         EXPECT_EQ(MessageOf([&] { d.Init(kWindow); }), messages[k - 1]);
         EXPECT_FALSE(d.IsInitiated());
@@ -211,13 +211,13 @@ TEST_F(RendererTest, FailureAtEachCreationStepReleasesWhatExistedAndAllowsAnothe
         }
         EXPECT_EQ(released, expected);
         // The same failure through the export is a plain 0, and the drawer can be initiated afterwards.
-        fresh->FailNthCall(k);
+        fresh->FailNth(k);
         EXPECT_EQ(Spaceplot_Init(other, kWindow), 0);
         EXPECT_EQ(Spaceplot_Init(other, kWindow), 1);
         EXPECT_TRUE(d.IsInitiated());
         EXPECT_EQ(Spaceplot_Destroy(other), 1);
         EXPECT_EQ(fresh->Leaks(), std::vector<std::string>{});
-        EXPECT_EQ(fresh->errors, std::vector<std::string>{});
+        EXPECT_EQ(fresh->misuse, std::vector<std::string>{});
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(RendererTest, ResizeRecreatesTheSizeDependentObjectsAtTheNewSize) {
     // The camera read the new size too: the frame fills the new client area.
     const auto texts = state->CallTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "RSSetViewports(1, [(0, 0, 640, 360, 0, 1)])"), texts.end());
-    EXPECT_EQ(state->errors, std::vector<std::string>{});
+    EXPECT_EQ(state->misuse, std::vector<std::string>{});
 }
 
 TEST_F(RendererTest, FailedResizeReleasesTheRendererAndLaterCallsFailUntilReinit) {
@@ -288,7 +288,7 @@ TEST_F(RendererTest, FailedResizeReleasesTheRendererAndLaterCallsFailUntilReinit
         const float yaw = drawer().Camera()->Yaw();
         const std::size_t presents = std::count_if(state->calls.begin(), state->calls.end(),
                                                    [](const Fake3D::Call& c) { return c.text == "Present(0, 0)"; });
-        state->FailCall(row.method, row.nth);
+        state->FailCall(row.method, Platform3D::kFail, row.nth);
         EXPECT_EQ(MessageOf([&] { drawer().HandleResize(); }), row.message);
         state->ClearFailures();
         EXPECT_TRUE(drawer().IsInitiated());

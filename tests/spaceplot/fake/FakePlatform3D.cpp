@@ -43,6 +43,29 @@ std::vector<std::uint8_t> Bytes(const void* data, std::size_t size) {
     return data ? std::vector<std::uint8_t>(p, p + size) : std::vector<std::uint8_t>{};
 }
 
+// The result of the call recorded last, as the injected failures make it; kept in its record.
+P::HResult ResultOf(State& state, std::string_view name) {
+    const P::HResult hr = state.Injected(name);
+    state.Last().result = hr;
+    return hr;
+}
+
+// Records a creation call; on success makes the object with one reference for
+// the caller and lets `setup` fill it in.
+template <class T, class Out, class Setup>
+P::HResult Create(State& state, std::string_view name, int target, const std::string& kind, Out** out,
+                  Setup setup) {
+    state.Record(name, target);
+    const P::HResult hr = ResultOf(state, name);
+    if (P::Failed(hr)) return hr;
+    T& made = state.Make<T>(kind);
+    state.Last().created = made.id;
+    setup(made);
+    *out = &made;
+    return hr;
+}
+constexpr auto kNoSetup = [](auto&) {};
+
 using FakeRenderTargetView = FakeObject<P::RenderTargetView>;
 using FakeDepthStencilView = FakeObject<P::DepthStencilView>;
 using FakeInputLayout = FakeObject<P::InputLayout>;
@@ -64,16 +87,16 @@ public:
             for (std::uint32_t i = 0; i < viewCount; ++i) list += (i ? ", " : "") + L(views[i]);
             list += "]";
         }
-        state.Log("OMSetRenderTargets(" + Num(std::uint64_t{viewCount}) + ", " + list + ", " + L(depthStencilView) +
+        state.Log(id, "OMSetRenderTargets(" + Num(std::uint64_t{viewCount}) + ", " + list + ", " + L(depthStencilView) +
                   ")");
     }
     void ClearRenderTargetView(P::RenderTargetView* view, const float c[4]) override {
-        state.Log("ClearRenderTargetView(" + L(view) + ", (" + Num(c[0]) + ", " + Num(c[1]) + ", " + Num(c[2]) +
+        state.Log(id, "ClearRenderTargetView(" + L(view) + ", (" + Num(c[0]) + ", " + Num(c[1]) + ", " + Num(c[2]) +
                   ", " + Num(c[3]) + "))");
     }
     void ClearDepthStencilView(P::DepthStencilView* view, std::uint32_t flags, float depth,
                                std::uint8_t stencil) override {
-        state.Log("ClearDepthStencilView(" + L(view) + ", " + Num(std::uint64_t{flags}) + ", " + Num(depth) + ", " +
+        state.Log(id, "ClearDepthStencilView(" + L(view) + ", " + Num(std::uint64_t{flags}) + ", " + Num(depth) + ", " +
                   Num(std::uint64_t{stencil}) + ")");
     }
     void RSSetViewports(std::uint32_t count, const P::Viewport* viewports) override {
@@ -84,15 +107,15 @@ public:
                     Num(v.height) + ", " + Num(v.minDepth) + ", " + Num(v.maxDepth) + ")";
         }
         if (viewports) list += "]";
-        state.Log("RSSetViewports(" + Num(std::uint64_t{count}) + ", " + list + ")");
+        state.Log(id, "RSSetViewports(" + Num(std::uint64_t{count}) + ", " + list + ")");
     }
-    void RSSetState(P::RasterizerState* s) override { state.Log("RSSetState(" + L(s) + ")"); }
+    void RSSetState(P::RasterizerState* s) override { state.Log(id, "RSSetState(" + L(s) + ")"); }
     void VSSetShader(P::VertexShader* shader, P::ClassInstance* const* instances, std::uint32_t count) override {
-        state.Log("VSSetShader(" + L(shader) + ", " + (instances ? "instances" : "null") + ", " +
+        state.Log(id, "VSSetShader(" + L(shader) + ", " + (instances ? "instances" : "null") + ", " +
                   Num(std::uint64_t{count}) + ")");
     }
     void PSSetShader(P::PixelShader* shader, P::ClassInstance* const* instances, std::uint32_t count) override {
-        state.Log("PSSetShader(" + L(shader) + ", " + (instances ? "instances" : "null") + ", " +
+        state.Log(id, "PSSetShader(" + L(shader) + ", " + (instances ? "instances" : "null") + ", " +
                   Num(std::uint64_t{count}) + ")");
     }
     std::string Buffers(std::uint32_t count, P::Buffer* const* buffers) const {
@@ -102,48 +125,48 @@ public:
         return list + "]";
     }
     void VSSetConstantBuffers(std::uint32_t slot, std::uint32_t count, P::Buffer* const* buffers) override {
-        state.Log("VSSetConstantBuffers(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
+        state.Log(id, "VSSetConstantBuffers(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
                   Buffers(count, buffers) + ")");
     }
-    void IASetInputLayout(P::InputLayout* layout) override { state.Log("IASetInputLayout(" + L(layout) + ")"); }
+    void IASetInputLayout(P::InputLayout* layout) override { state.Log(id, "IASetInputLayout(" + L(layout) + ")"); }
     void IASetVertexBuffers(std::uint32_t slot, std::uint32_t count, P::Buffer* const* buffers,
                             const std::uint32_t* strides, const std::uint32_t* offsets) override {
         const auto show = [](const std::uint32_t& v) { return std::to_string(v); };
-        state.Log("IASetVertexBuffers(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
+        state.Log(id, "IASetVertexBuffers(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
                   Buffers(count, buffers) + ", " + List<std::uint32_t>(count, strides, +show) + ", " +
                   List<std::uint32_t>(count, offsets, +show) + ")");
     }
     void IASetIndexBuffer(P::Buffer* buffer, P::Format format, std::uint32_t offset) override {
-        state.Log("IASetIndexBuffer(" + L(buffer) + ", " + FormatName(format) + ", " + Num(std::uint64_t{offset}) +
+        state.Log(id, "IASetIndexBuffer(" + L(buffer) + ", " + FormatName(format) + ", " + Num(std::uint64_t{offset}) +
                   ")");
     }
     void IASetPrimitiveTopology(P::PrimitiveTopology topology) override {
-        state.Log("IASetPrimitiveTopology(" + TopologyName(topology) + ")");
+        state.Log(id, "IASetPrimitiveTopology(" + TopologyName(topology) + ")");
     }
     void Draw(std::uint32_t count, std::uint32_t start) override {
-        state.Log("Draw(" + Num(std::uint64_t{count}) + ", " + Num(std::uint64_t{start}) + ")");
+        state.Log(id, "Draw(" + Num(std::uint64_t{count}) + ", " + Num(std::uint64_t{start}) + ")");
     }
     void DrawIndexed(std::uint32_t count, std::uint32_t start, std::int32_t base) override {
-        state.Log("DrawIndexed(" + Num(std::uint64_t{count}) + ", " + Num(std::uint64_t{start}) + ", " +
+        state.Log(id, "DrawIndexed(" + Num(std::uint64_t{count}) + ", " + Num(std::uint64_t{start}) + ", " +
                   Num(std::int64_t{base}) + ")");
     }
     void UpdateSubresource(P::Buffer* resource, std::uint32_t subresource, const P::Box* box, const void* data,
                            std::uint32_t rowPitch, std::uint32_t depthPitch) override {
         // A buffer update copies the whole buffer from `data`.
         const auto* buffer = dynamic_cast<const FakeBuffer*>(resource);
-        state.Log("UpdateSubresource(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ", " +
+        state.Log(id, "UpdateSubresource(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ", " +
                       (box ? "box" : "null") + ", " + Num(std::uint64_t{rowPitch}) + ", " +
                       Num(std::uint64_t{depthPitch}) + ")",
                   buffer ? Bytes(data, buffer->desc.byteWidth) : std::vector<std::uint8_t>{});
     }
-    void ClearState() override { state.Log("ClearState()"); }
+    void ClearState() override { state.Log(id, "ClearState()"); }
     void ResolveSubresource(P::Texture2D* destination, std::uint32_t destinationSubresource, P::Texture2D* source,
                             std::uint32_t sourceSubresource, P::Format format) override {
-        state.Log("ResolveSubresource(" + L(destination) + ", " + Num(std::uint64_t{destinationSubresource}) + ", " +
+        state.Log(id, "ResolveSubresource(" + L(destination) + ", " + Num(std::uint64_t{destinationSubresource}) + ", " +
                   L(source) + ", " + Num(std::uint64_t{sourceSubresource}) + ", " + FormatName(format) + ")");
     }
     void CopyResource(P::Texture2D* destination, P::Texture2D* source) override {
-        state.Log("CopyResource(" + L(destination) + ", " + L(source) + ")");
+        state.Log(id, "CopyResource(" + L(destination) + ", " + L(source) + ")");
         auto* texture = dynamic_cast<FakeTexture*>(destination);
         if (!texture) return;
         // The copy of a drawn picture: every pixel as PixelByte says.
@@ -156,15 +179,16 @@ public:
     }
     P::HResult Map(P::Texture2D* resource, std::uint32_t subresource, P::MapType type, std::uint32_t flags,
                    P::MappedSubresource* mapped) override {
-        state.Log("Map(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ", " +
+        state.Log(id, "Map(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ", " +
                   Num(std::uint64_t{static_cast<std::uint32_t>(type)}) + ", " + Num(std::uint64_t{flags}) + ")");
-        if (state.ShouldFail("Map")) return P::kFail;
+        if (const P::HResult hr = ResultOf(state, "Map"); P::Failed(hr)) return hr;
         auto* texture = dynamic_cast<FakeTexture*>(resource);
         if (!texture || texture->desc.usage != P::Usage::Staging || !(texture->desc.cpuAccessFlags & P::kCpuAccessRead)) {
-            state.errors.push_back("Map of a texture the CPU cannot read");
+            state.misuse.push_back("Map of a texture the CPU cannot read");
+            state.Last().result = P::kFail;
             return P::kFail;
         }
-        if (texture->mapped) state.errors.push_back("Map of a mapped texture");
+        if (texture->mapped) state.misuse.push_back("Map of a mapped texture");
         texture->mapped = true;
         if (texture->contents.empty())
             texture->contents.assign(std::size_t{State::MapRowPitch(texture->desc.width)} * texture->desc.height, 0);
@@ -172,10 +196,10 @@ public:
         return P::kOk;
     }
     void Unmap(P::Texture2D* resource, std::uint32_t subresource) override {
-        state.Log("Unmap(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ")");
+        state.Log(id, "Unmap(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ")");
         auto* texture = dynamic_cast<FakeTexture*>(resource);
         if (!texture || !texture->mapped) {
-            state.errors.push_back("Unmap of a texture that is not mapped");
+            state.misuse.push_back("Unmap of a texture that is not mapped");
             return;
         }
         texture->mapped = false;
@@ -205,7 +229,11 @@ public:
     }
 
     P::HResult GetBuffer(std::uint32_t index, P::Texture2D** surface) override {
-        if (state.ShouldFail("GetBuffer") || index != 0) return P::kFail;
+        state.Record("GetBuffer", id);
+        if (P::Failed(ResultOf(state, "GetBuffer")) || index != 0) {
+            state.Last().result = P::kFail;
+            return P::kFail;
+        }
         backBuffer->AddRef();
         *surface = backBuffer;
         return P::kOk;
@@ -215,9 +243,11 @@ public:
         state.resizeCalls.push_back("ResizeBuffers(" + std::to_string(count) + ", " + std::to_string(width) + ", " +
                                     std::to_string(height) + ", " + FormatName(format) + ", " +
                                     std::to_string(flags) + ")");
-        if (state.ShouldFail("ResizeBuffers")) return P::kFail;
-        if (backBuffer->refs > 1) {
-            state.errors.push_back("ResizeBuffers while " + backBuffer->label + " is still referenced");
+        state.Record("ResizeBuffers", id);
+        if (const P::HResult hr = ResultOf(state, "ResizeBuffers"); P::Failed(hr)) return hr;
+        if (backBuffer->Refs() > 1) {
+            state.misuse.push_back("ResizeBuffers while " + backBuffer->label + " is still referenced");
+            state.Last().result = kInvalidCall;
             return kInvalidCall;
         }
         Unhold(*backBuffer);
@@ -225,8 +255,8 @@ public:
         return P::kOk;
     }
     P::HResult Present(std::uint32_t interval, std::uint32_t flags) override {
-        state.Log("Present(" + std::to_string(interval) + ", " + std::to_string(flags) + ")");
-        return state.ShouldFail("Present") ? P::kFail : P::kOk;
+        state.Log(id, "Present(" + std::to_string(interval) + ", " + std::to_string(flags) + ")");
+        return ResultOf(state, "Present");
     }
 
     P::SwapChainDesc desc;
@@ -239,76 +269,59 @@ public:
 
     P::HResult CreateBuffer(const P::BufferDesc& desc, const P::SubresourceData* initialData,
                             P::Buffer** buffer) override {
-        if (state.ShouldFail("CreateBuffer")) return P::kFail;
-        FakeBuffer& b = state.Make<FakeBuffer>("Buffer");
-        b.desc = desc;
-        b.hasInitialData = initialData != nullptr;
-        if (initialData) b.initialData = Bytes(initialData->sysMem, desc.byteWidth);
-        state.buffers.push_back(&b);
-        *buffer = &b;
-        return P::kOk;
+        return Create<FakeBuffer>(state, "CreateBuffer", id, "Buffer", buffer, [&](FakeBuffer& b) {
+            b.desc = desc;
+            b.hasInitialData = initialData != nullptr;
+            if (initialData) b.initialData = Bytes(initialData->sysMem, desc.byteWidth);
+            state.buffers.push_back(&b);
+        });
     }
     P::HResult CreateTexture2D(const P::Texture2DDesc& desc, const P::SubresourceData* initialData,
                                P::Texture2D** texture) override {
         state.textureDescs.push_back(desc);
-        if (initialData) state.errors.push_back("CreateTexture2D with initial data");
-        if (state.ShouldFail("CreateTexture2D")) return P::kFail;
-        FakeTexture& t = state.Make<FakeTexture>("Texture2D");
-        t.desc = desc;
-        *texture = &t;
-        return P::kOk;
+        if (initialData) state.misuse.push_back("CreateTexture2D with initial data");
+        return Create<FakeTexture>(state, "CreateTexture2D", id, "Texture2D", texture,
+                                   [&](FakeTexture& t) { t.desc = desc; });
     }
     P::HResult CreateRenderTargetView(P::Texture2D* resource, const P::RenderTargetViewDesc* desc,
                                       P::RenderTargetView** view) override {
-        if (desc) state.errors.push_back("CreateRenderTargetView with a description");
-        if (state.ShouldFail("CreateRenderTargetView")) return P::kFail;
-        auto& v = state.Make<FakeRenderTargetView>("RenderTargetView");
-        v.Hold(*dynamic_cast<Tracked*>(resource));
-        *view = &v;
-        return P::kOk;
+        if (desc) state.misuse.push_back("CreateRenderTargetView with a description");
+        return Create<FakeRenderTargetView>(state, "CreateRenderTargetView", id, "RenderTargetView", view,
+                                        [&](Tracked& v) { v.Hold(*dynamic_cast<Tracked*>(resource)); });
     }
     P::HResult CreateDepthStencilView(P::Texture2D* resource, const P::DepthStencilViewDesc* desc,
                                       P::DepthStencilView** view) override {
         if (desc) state.depthStencilViewDescs.push_back(*desc);
-        if (state.ShouldFail("CreateDepthStencilView")) return P::kFail;
-        auto& v = state.Make<FakeDepthStencilView>("DepthStencilView");
-        v.Hold(*dynamic_cast<Tracked*>(resource));
-        *view = &v;
-        return P::kOk;
+        return Create<FakeDepthStencilView>(state, "CreateDepthStencilView", id, "DepthStencilView", view,
+                                        [&](Tracked& v) { v.Hold(*dynamic_cast<Tracked*>(resource)); });
     }
     P::HResult CreateVertexShader(const void* bytecode, std::size_t length, P::ClassLinkage* linkage,
                                   P::VertexShader** shader) override {
         CheckBytecode(bytecode, length, linkage);
-        if (state.ShouldFail("CreateVertexShader")) return P::kFail;
-        *shader = &state.Make<FakeVertexShader>(("VertexShader:" + ShaderName(bytecode)).c_str());
-        return P::kOk;
+        return Create<FakeVertexShader>(state, "CreateVertexShader", id, "VertexShader:" + ShaderName(bytecode), shader, kNoSetup);
     }
     P::HResult CreatePixelShader(const void* bytecode, std::size_t length, P::ClassLinkage* linkage,
                                  P::PixelShader** shader) override {
         CheckBytecode(bytecode, length, linkage);
-        if (state.ShouldFail("CreatePixelShader")) return P::kFail;
-        *shader = &state.Make<FakePixelShader>(("PixelShader:" + ShaderName(bytecode)).c_str());
-        return P::kOk;
+        return Create<FakePixelShader>(state, "CreatePixelShader", id, "PixelShader:" + ShaderName(bytecode), shader, kNoSetup);
     }
     P::HResult CreateInputLayout(const P::InputElementDesc* elements, std::uint32_t count, const void* bytecode,
                                  std::size_t length, P::InputLayout** layout) override {
         CheckBytecode(bytecode, length, nullptr);
         state.inputLayouts.emplace_back(elements, elements + count);
         state.inputLayoutShaders.push_back(ShaderName(bytecode));
-        if (state.ShouldFail("CreateInputLayout")) return P::kFail;
-        *layout = &state.Make<FakeInputLayout>(("InputLayout:" + ShaderName(bytecode)).c_str());
-        return P::kOk;
+        return Create<FakeInputLayout>(state, "CreateInputLayout", id, "InputLayout:" + ShaderName(bytecode), layout, kNoSetup);
     }
     P::HResult CreateRasterizerState(const P::RasterizerDesc& desc, P::RasterizerState** rasterizer) override {
         state.rasterizerDescs.push_back(desc);
-        if (state.ShouldFail("CreateRasterizerState")) return P::kFail;
-        *rasterizer = &state.Make<FakeRasterizerState>("RasterizerState");
-        return P::kOk;
+        return Create<FakeRasterizerState>(state, "CreateRasterizerState", id, "RasterizerState", rasterizer,
+                                           kNoSetup);
     }
     P::HResult CheckMultisampleQualityLevels(P::Format format, std::uint32_t samples,
                                              std::uint32_t* levels) override {
         state.qualityQueries.push_back(FormatName(format) + " x" + std::to_string(samples));
-        if (state.ShouldFail("CheckMultisampleQualityLevels")) return P::kFail;
+        state.Record("CheckMultisampleQualityLevels", id);
+        if (const P::HResult hr = ResultOf(state, "CheckMultisampleQualityLevels"); P::Failed(hr)) return hr;
         *levels = state.QualityLevels(format, samples);
         return P::kOk;
     }
@@ -321,8 +334,8 @@ private:
                                         &s.curvePS}) {
             known = known || (b->data == bytecode && b->size == length);
         }
-        if (!known) state.errors.push_back("shader bytecode that is not one of the six programs");
-        if (linkage) state.errors.push_back("shader created with a class linkage");
+        if (!known) state.misuse.push_back("shader bytecode that is not one of the six programs");
+        if (linkage) state.misuse.push_back("shader created with a class linkage");
     }
 };
 
@@ -340,15 +353,72 @@ const unsigned char kCurvePS[] = {'C', 'P', 'S', 6, 6, 6, 6, 6, 6};
 
 }  // namespace
 
+const Recording::CallTable& Calls3D() {
+    using Recording::CallKind;
+    constexpr CallKind kPlain = CallKind::Plain, kResult = CallKind::Result, kCreation = CallKind::Creation;
+    // Their arguments are in the trace's text, not in the log.
+    static const Recording::CallTable table{
+        // the system
+        {"GetClientRect", kPlain, {}},
+        {"D3D11CreateDeviceAndSwapChain", kCreation, {}},
+        // the device
+        {"CreateBuffer", kCreation, {}},
+        {"CreateTexture2D", kCreation, {}},
+        {"CreateRenderTargetView", kCreation, {}},
+        {"CreateDepthStencilView", kCreation, {}},
+        {"CreateVertexShader", kCreation, {}},
+        {"CreatePixelShader", kCreation, {}},
+        {"CreateInputLayout", kCreation, {}},
+        {"CreateRasterizerState", kCreation, {}},
+        {"CheckMultisampleQualityLevels", kResult, {}},
+        // the context
+        {"OMSetRenderTargets", kPlain, {}},
+        {"ClearRenderTargetView", kPlain, {}},
+        {"ClearDepthStencilView", kPlain, {}},
+        {"RSSetViewports", kPlain, {}},
+        {"RSSetState", kPlain, {}},
+        {"VSSetShader", kPlain, {}},
+        {"PSSetShader", kPlain, {}},
+        {"VSSetConstantBuffers", kPlain, {}},
+        {"IASetInputLayout", kPlain, {}},
+        {"IASetVertexBuffers", kPlain, {}},
+        {"IASetIndexBuffer", kPlain, {}},
+        {"IASetPrimitiveTopology", kPlain, {}},
+        {"Draw", kPlain, {}},
+        {"DrawIndexed", kPlain, {}},
+        {"UpdateSubresource", kPlain, {}},
+        {"ClearState", kPlain, {}},
+        {"ResolveSubresource", kPlain, {}},
+        {"CopyResource", kPlain, {}},
+        {"Map", kResult, {}},
+        {"Unmap", kPlain, {}},
+        // the swap chain and the textures
+        {"GetBuffer", kResult, {}},
+        {"ResizeBuffers", kResult, {}},
+        {"Present", kResult, {}},
+        {"GetDesc", kPlain, {}},
+        {"Release", kPlain, {}},
+    };
+    return table;
+}
+
+void FakeTexture::GetDesc(P::Texture2DDesc* out) {
+    state.Record("GetDesc", id);
+    *out = desc;
+}
+
+void Tracked::AddRef() { state.AddRef(id); }
+
+int Tracked::Refs() const { return state.Object(id).references; }
+
 void Tracked::DropRef(bool byOwner) {
     if (byOwner) {
         state.releases.push_back(label);
+        state.Release(id);
+    } else {
+        state.Drop(id);
     }
-    if (--refs < 0) {
-        state.errors.push_back(label + " released once too often");
-        return;
-    }
-    if (refs == 0) {
+    if (Refs() == 0) {
         for (Tracked* held : holds) held->DropRef(false);
         holds.clear();
     }
@@ -369,26 +439,6 @@ P::Rect State::ClientRect(P::WindowHandle window) const {
     return it != clientRects.end() ? it->second : P::Rect{0, 0, 800, 600};
 }
 
-void State::FailCall(const std::string& method, int nth) {
-    failMethod = method;
-    failMethodAt = nth == 0 ? 0 : methodCounts[method] + nth;
-}
-
-void State::FailNthCall(int k) { failAt = failableCalls + k; }
-
-void State::ClearFailures() {
-    failAt = 0;
-    failMethod.clear();
-    failMethodAt = -1;
-}
-
-bool State::ShouldFail(const std::string& method) {
-    ++failableCalls;
-    const int count = ++methodCounts[method];
-    if (failAt != 0 && failableCalls == failAt) return true;
-    return method == failMethod && (failMethodAt == 0 || failMethodAt == count);
-}
-
 std::uint32_t State::QualityLevels(P::Format format, std::uint32_t samples) const {
     const auto it = qualityLevels.find({static_cast<std::uint32_t>(format), samples});
     if (it != qualityLevels.end()) return it->second;
@@ -403,8 +453,12 @@ std::string State::Label(const P::Object* object) const {
 
 std::vector<std::string> State::Leaks() const {
     std::vector<std::string> leaks;
-    for (const auto& object : objects) {
-        if (object->refs != 0) leaks.push_back(object->label + " has " + std::to_string(object->refs) + " left");
+    for (int id = 1; id <= ObjectCount(); ++id) {
+        const Recording::ObjectInfo& object = Object(id);
+        if (object.references != 0) {
+            leaks.push_back(object.kind + "#" + std::to_string(id) + " has " + std::to_string(object.references) +
+                            " left");
+        }
     }
     return leaks;
 }
@@ -416,6 +470,7 @@ std::vector<std::string> State::CallTexts() const {
 }
 
 bool FakeSystem::GetClientRect(P::WindowHandle window, P::Rect* rect) {
+    state->Record("GetClientRect", 0);
     *rect = state->ClientRect(window);
     return true;
 }
@@ -437,10 +492,12 @@ P::HResult FakeSystem::D3D11CreateDeviceAndSwapChain(P::Adapter* adapter, P::Dri
     request.adapterNull = adapter == nullptr;
     request.softwareNull = software == nullptr;
     state->deviceRequests.push_back(request);
-    if (state->ShouldFail("D3D11CreateDeviceAndSwapChain")) return P::kFail;
+    state->Record("D3D11CreateDeviceAndSwapChain", 0);
+    if (const P::HResult hr = ResultOf(*state, "D3D11CreateDeviceAndSwapChain"); P::Failed(hr)) return hr;
     auto& d = state->Make<FakeDevice>("Device");
     auto& c = state->Make<FakeContext>("DeviceContext");
     auto& s = state->Make<FakeSwapChain>("SwapChain", *swapChainDesc);
+    state->Last().created = d.id;
     *device = &d;
     *immediateContext = &c;
     *swapChain = &s;

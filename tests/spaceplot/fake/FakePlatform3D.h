@@ -1,10 +1,12 @@
 #pragma once
 
 // A recording stand-in for Win32, Direct3D 11 and DXGI. Every object it hands
-// out carries a label ("Buffer#7"), counts its references and stays alive in
-// the State until the State goes, so a test can look at it after the drawer
-// released it. Context calls (and Present) are logged in order as text with
-// their arguments; UpdateSubresource and CreateBuffer keep the bytes.
+// out carries a label ("Buffer#7", its kind and the recorder's id), counts its
+// references and stays alive in the State until the State goes, so a test can
+// look at it after the drawer released it. Every call lands in the recorder's
+// log by name (see Recorder.h); context calls (and Present) are also kept in
+// order as text with their arguments, the trace the frame tests compare;
+// UpdateSubresource and CreateBuffer keep the bytes.
 
 #include <cstdint>
 #include <map>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/Recorder.h"
 #include "spaceplot/platform/Platform3D.h"
 #include "spaceplot/platform/Shaders.h"
 
@@ -21,15 +24,16 @@ namespace P = Platform3D;
 
 class State;
 
-// Reference bookkeeping shared by every fake object.
-class Tracked {
+// The base of every fake object: its references are the recorder's; what it
+// holds itself (a view its texture) it gives back when its last one goes.
+class Tracked : public Recording::Recorded {
 public:
     Tracked(State& state, std::string label) : state(state), label(std::move(label)) {}
-    virtual ~Tracked() = default;
-    void AddRef() { ++refs; }
+    void AddRef();
     // `byOwner` marks a Release() of the code under test (logged); internal
     // references (a view on its texture, a swap chain on its buffer) are not.
     void DropRef(bool byOwner);
+    int Refs() const;
     // Keeps `other` alive for as long as this object lives.
     void Hold(Tracked& other) {
         other.AddRef();
@@ -40,7 +44,6 @@ public:
 
     State& state;
     const std::string label;
-    int refs = 1;
 
 private:
     std::vector<Tracked*> holds;
@@ -64,7 +67,7 @@ public:
 class FakeTexture : public FakeObject<P::Texture2D> {
 public:
     using FakeObject::FakeObject;
-    void GetDesc(P::Texture2DDesc* out) override { *out = desc; }
+    void GetDesc(P::Texture2DDesc* out) override;
     P::Texture2DDesc desc{};
     // What a Map hands out: rows of State::mapRowPitch(width) bytes; and whether it is mapped now.
     std::vector<std::uint8_t> contents;
@@ -76,18 +79,18 @@ struct Call {
     std::vector<std::uint8_t> data;  // the bytes of UpdateSubresource
 };
 
-class State {
+// The calls this fake knows.
+const Recording::CallTable& Calls3D();
+
+// The log, the failure injections and the references are the recorder's;
+// what is Direct3D's own lives here.
+class State : public Recording::Recorder {
 public:
+    State() : Recorder(Calls3D()) {}
+
     // ---- Configuration
     void SetClientRect(P::WindowHandle window, P::Rect rect) { clientRects[window] = rect; }
     P::Rect ClientRect(P::WindowHandle window) const;
-    // Fails the nth (1-based, counted from now) call of `method`; nth 0 fails every one.
-    void FailCall(const std::string& method, int nth = 1);
-    // Fails the k-th (1-based, counted from now) of all calls that return an HRESULT.
-    void FailNthCall(int k);
-    void ClearFailures();
-    // Every call that returns an HRESULT asks here first.
-    bool ShouldFail(const std::string& method);
     // The quality levels CheckMultisampleQualityLevels reports; by default
     // counts 1, 2, 4 and 8 have one in every format and others none.
     void SetQualityLevels(P::Format format, std::uint32_t samples, std::uint32_t levels) {
@@ -107,24 +110,25 @@ public:
     std::string Label(const P::Object* object) const;
     std::vector<std::string> Leaks() const;  // labels of objects whose count is not 0
     template <class T, class... Args>
-    T& Make(const char* kind, Args&&... args) {
-        auto object = std::make_unique<T>(*this, std::string(kind) + "#" + std::to_string(++objectCount),
-                                          std::forward<Args>(args)...);
-        T& result = *object;
-        objects.push_back(std::move(object));
+    T& Make(const std::string& kind, Args&&... args) {
+        std::string label = kind + "#" + std::to_string(NextId());
+        T& result = Adopt(std::make_unique<T>(*this, std::move(label), std::forward<Args>(args)...), kind);
         created.push_back(result.label);
         return result;
     }
-    void Log(std::string text, std::vector<std::uint8_t> data = {}) { calls.push_back({std::move(text), std::move(data)}); }
+    // A context call or Present on `target`: in the recorder's log by name (the
+    // text up to its parenthesis), and in the trace as text.
+    void Log(int target, std::string text, std::vector<std::uint8_t> data = {}) {
+        Record(std::string_view(text).substr(0, text.find('(')), target);
+        calls.push_back({std::move(text), std::move(data)});
+    }
     // The context calls of the last frame: from the last OMSetRenderTargets that binds a target.
     std::vector<std::string> CallTexts() const;
 
     std::vector<Call> calls;            // context calls and Present, in order
     std::vector<std::string> created;   // labels, in creation order
     std::vector<std::string> releases;  // labels, one per Release() of the code under test
-    std::vector<std::string> errors;    // misuse the fake noticed (over-release, ...)
     std::vector<FakeBuffer*> buffers;   // every CreateBuffer that succeeded, in order
-    int failableCalls = 0;              // HRESULT calls seen so far
 
     // Arguments of the last device creation.
     struct DeviceRequest {
@@ -147,12 +151,6 @@ public:
 private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> qualityLevels;
     std::map<P::WindowHandle, P::Rect> clientRects;
-    std::vector<std::unique_ptr<Tracked>> objects;
-    int objectCount = 0;
-    int failAt = 0;  // value of failableCalls that fails; 0 = none
-    std::string failMethod;
-    int failMethodAt = -1;  // per-method count that fails; 0 = every call
-    std::map<std::string, int> methodCounts;
 };
 
 // The system a test hands to a camera directly, or that CreateSystem() gives a drawer.
