@@ -133,7 +133,7 @@ TEST_F(BadInput, NonFiniteViewNumbersDrawNoTicksOrLabelsAndNeverFail) {
         ASSERT_EQ(1, Planeplot_HandlePaint(handle));
         ASSERT_EQ(1, Planeplot_UpdateGraphCaches(handle));
         for (const Call* text : fake.Calls("DrawTextLayout")) {
-            EXPECT_EQ(10.0f, text->args[0]) << "only y labels remain";
+            EXPECT_EQ(10.0f, text->Arg("x")) << "only y labels remain";
         }
         ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, 0, 0));
         ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 3, 3, 0x08));

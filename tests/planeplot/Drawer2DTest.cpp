@@ -32,10 +32,10 @@ TEST_F(Drag, PanDragMovesTheContentWithTheMouseAndRefreshesFunctionGraphsOnly) {
     EXPECT_EQ((std::vector<std::string>{"host:Update", "BeginDraw", "EndDraw"}),
               Filtered(fake, {"host:Update", "host:Size", "host:UpdateParametric", "BeginDraw", "EndDraw"}));
     const Call& update = *fake.Calls("host:Update")[0];
-    EXPECT_EQ(0, update.args[0]);
-    EXPECT_DOUBLE_EQ(View().xMin, update.args[1]);
-    EXPECT_DOUBLE_EQ(View().xMax, update.args[2]);
-    EXPECT_EQ(801, update.args[3]);
+    EXPECT_EQ(0, update.Arg("index"));
+    EXPECT_DOUBLE_EQ(View().xMin, update.Arg("xMin"));
+    EXPECT_DOUBLE_EQ(View().xMax, update.Arg("xMax"));
+    EXPECT_EQ(801, update.Arg("count"));
 
     fake.ClearLog();
     ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 110, 95, 0x08));
@@ -152,7 +152,7 @@ TEST_F(Drag, ResizeResizesEveryCacheThenRefreshesAllThenDraws) {
     EXPECT_EQ((std::vector<double>{640, 480}), fake.Calls("Resize")[0]->args);
     EXPECT_EQ((std::vector<double>{0, 0}), fake.Calls("SetStartPoint")[0]->args);
     EXPECT_EQ((std::vector<double>{0, 480}), fake.Calls("SetEndPoint")[0]->args);
-    EXPECT_EQ(641, fake.Calls("host:Update")[0]->args[3]);
+    EXPECT_EQ(641, fake.Calls("host:Update")[0]->Arg("count"));
 }
 
 }  // namespace

@@ -157,12 +157,12 @@ TEST_F(Surface, ReinitMakesNewObjectsSizedToTheCurrentClientArea) {
     const Brushes after = CurrentBrushes();
     EXPECT_NE(before.target, after.target);
     const Call& target = *fake.Calls("CreateHwndRenderTarget")[0];
-    EXPECT_EQ(320, target.args[8]);
-    EXPECT_EQ(200, target.args[9]);
+    EXPECT_EQ(320, target.Arg("width"));
+    EXPECT_EQ(200, target.Arg("height"));
     EXPECT_EQ((std::vector<double>{0, 0, 0, 200, 0, double(after.target + 1)}),
               fake.Calls("CreateLinearGradientBrush")[0]->args);
     EXPECT_EQ(u"Calibri", fake.Calls("CreateTextFormat")[0]->text);
-    EXPECT_EQ(12, fake.Calls("CreateTextFormat")[0]->args[4]);
+    EXPECT_EQ(12, fake.Calls("CreateTextFormat")[0]->Arg("size"));
 }
 
 TEST_F(Surface, ARecreationThatFailsIsRetriedByTheNextRenderOrResize) {
@@ -246,8 +246,8 @@ TEST_F(Surface, TwoDrawersShareNothing) {
     ASSERT_EQ(1, Planeplot_AddGraph(other));
     const auto updates = fake.Calls("host:Update");
     ASSERT_EQ(2u, updates.size());
-    EXPECT_EQ(801, updates[0]->args[3]);
-    EXPECT_EQ(101, updates[1]->args[3]);
+    EXPECT_EQ(801, updates[0]->Arg("count"));
+    EXPECT_EQ(101, updates[1]->Arg("count"));
     const std::size_t live = fake.Live().size();
     ASSERT_EQ(1, Planeplot_Destroy(other));
     EXPECT_EQ(live - 10, fake.Live().size()) << "destroying one drawer releases exactly its ten objects";

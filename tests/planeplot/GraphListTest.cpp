@@ -23,7 +23,7 @@ std::vector<std::pair<double, double>> Points(const Graph& graph) {
 std::vector<int> Indices(const FakeState& fake, const std::string& name) {
     std::vector<int> indices;
     for (const Call* call : fake.Calls(name)) {
-        indices.push_back(static_cast<int>(call->args[0]));
+        indices.push_back(static_cast<int>(call->Arg("index")));
     }
     return indices;
 }
@@ -33,10 +33,10 @@ TEST_F(GraphList, FirstFunctionGraphOn640PixelsGets641SamplesOverMinus641To641) 
     ASSERT_EQ(1, Planeplot_SetUpdateGraphCallback(handle, &Host::Update));
     ASSERT_EQ(1, Planeplot_AddGraph(handle));
     const Call& update = *fake.Calls("host:Update").at(0);
-    EXPECT_EQ(0, update.args[0]);
-    EXPECT_DOUBLE_EQ(-6.41, update.args[1]);
-    EXPECT_DOUBLE_EQ(6.41, update.args[2]);
-    EXPECT_EQ(641, update.args[3]);
+    EXPECT_EQ(0, update.Arg("index"));
+    EXPECT_DOUBLE_EQ(-6.41, update.Arg("xMin"));
+    EXPECT_DOUBLE_EQ(6.41, update.Arg("xMax"));
+    EXPECT_EQ(641, update.Arg("count"));
     const std::vector<double> samples = Samples(D().Graphs()[0]);
     ASSERT_EQ(641u, samples.size());
     EXPECT_DOUBLE_EQ(-6.41, samples.front());

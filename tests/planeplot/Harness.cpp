@@ -67,6 +67,7 @@ void PlaneplotTest::RegisterAllCallbacks() {
 }
 
 std::vector<const Call*> PlaneplotTest::CallsFrom(std::size_t from, const std::string& name) const {
+    fake.CheckKnown(name);
     std::vector<const Call*> calls;
     for (std::size_t i = from; i < fake.log.size(); ++i) {
         if (fake.log[i].name == name) {
@@ -93,6 +94,9 @@ PlaneplotTest::Brushes PlaneplotTest::CurrentBrushes() const {
 }
 
 std::vector<std::string> Filtered(const FakeState& fake, const std::vector<std::string>& keep, std::size_t from) {
+    for (const std::string& name : keep) {
+        fake.CheckKnown(name);
+    }
     std::vector<std::string> names;
     for (std::size_t i = from; i < fake.log.size(); ++i) {
         if (std::find(keep.begin(), keep.end(), fake.log[i].name) != keep.end()) {

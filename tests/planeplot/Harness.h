@@ -102,7 +102,7 @@ protected:
     std::vector<const Call*> LinesWith(int brush) const {
         std::vector<const Call*> lines;
         for (const Call* c : LastFrame()) {
-            if (c->name == "DrawLine" && c->args[4] == brush) {
+            if (c->name == "DrawLine" && c->Arg("brush") == brush) {
                 lines.push_back(c);
             }
         }

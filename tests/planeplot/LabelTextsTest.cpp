@@ -100,7 +100,7 @@ protected:
         for (std::size_t i = begin; i < fake.log.size(); ++i) {
             const Call& c = fake.log[i];
             if (c.name == "CreateTextLayout") layoutText = c.text;
-            if (c.name == "DrawTextLayout" && (c.args[0] == 10.0f) == yAxis) texts.push_back(layoutText);
+            if (c.name == "DrawTextLayout" && (c.Arg("x") == 10.0f) == yAxis) texts.push_back(layoutText);
         }
         return texts;
     }
@@ -173,7 +173,7 @@ TEST_F(LabelFrames, EverySegmentStartsWhereTheLastEnded) {
     std::size_t begin = fake.log.size();
     while (begin > 0 && fake.log[begin - 1].name != "BeginDraw") --begin;
     for (std::size_t i = begin; i < fake.log.size(); ++i) {
-        if (fake.log[i].name == "DrawLine" && fake.log[i].args[4] == graphBrush) lines.push_back(&fake.log[i]);
+        if (fake.log[i].name == "DrawLine" && fake.log[i].Arg("brush") == graphBrush) lines.push_back(&fake.log[i]);
     }
     // One segment fewer than the view has columns for the function, then 4 for the curve.
     const ViewState& v = View();
@@ -192,10 +192,10 @@ TEST_F(LabelFrames, EverySegmentStartsWhereTheLastEnded) {
             return {static_cast<float>(n), static_cast<float>(v.WorldToPixelY(std::sin(x)))};
         };
         const auto from = pointAt(j), to = pointAt(j + 1);
-        EXPECT_EQ(from.first, static_cast<float>(lines[k]->args[0]));
-        EXPECT_EQ(from.second, static_cast<float>(lines[k]->args[1]));
-        EXPECT_EQ(to.first, static_cast<float>(lines[k]->args[2]));
-        EXPECT_EQ(to.second, static_cast<float>(lines[k]->args[3]));
+        EXPECT_EQ(from.first, static_cast<float>(lines[k]->Arg("x0")));
+        EXPECT_EQ(from.second, static_cast<float>(lines[k]->Arg("y0")));
+        EXPECT_EQ(to.first, static_cast<float>(lines[k]->Arg("x1")));
+        EXPECT_EQ(to.second, static_cast<float>(lines[k]->Arg("y1")));
     }
 }
 

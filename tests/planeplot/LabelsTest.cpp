@@ -75,7 +75,7 @@ TEST_F(Frame, XLabelsStepUntilEveryTextFitsItsGapAndSitAboveTheBottom) {
     Paint();
     std::vector<const Call*> xLabels;
     for (const Call* t : Texts()) {
-        if (t->args[0] != 10.0f) {
+        if (t->Arg("x") != 10.0f) {
             xLabels.push_back(t);
         }
     }
@@ -85,13 +85,13 @@ TEST_F(Frame, XLabelsStepUntilEveryTextFitsItsGapAndSitAboveTheBottom) {
     EXPECT_EQ(u"8     ", xLabels.back()->text);
     EXPECT_EQ(u"0     ", xLabels[8]->text);
     for (const Call* t : xLabels) {
-        EXPECT_EQ(601 - 11 - 15, t->args[1]);
+        EXPECT_EQ(601 - 11 - 15, t->Arg("y"));
     }
     const float width = 6.0f * 1;  // "0" without its trailing spaces
-    EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelX(0.0) - width * 0.5), static_cast<float>(xLabels[8]->args[0]));
+    EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelX(0.0) - width * 0.5), static_cast<float>(xLabels[8]->Arg("x")));
     const Brushes b = CurrentBrushes();
-    EXPECT_EQ(b.label, xLabels[8]->args[3]);
-    EXPECT_EQ(0, xLabels[8]->args[4]);
+    EXPECT_EQ(b.label, xLabels[8]->Arg("brush"));
+    EXPECT_EQ(0, xLabels[8]->Arg("options"));
     EXPECT_TRUE(ColoursOf(b.label).empty()) << "the label brush stays as created";
 }
 
@@ -100,7 +100,7 @@ TEST_F(Frame, YLabelsSkipTheBottomStripButAreStillMeasured) {
     Paint();
     std::vector<const Call*> yLabels;
     for (const Call* t : Texts()) {
-        if (t->args[0] == 10.0f) {
+        if (t->Arg("x") == 10.0f) {
             yLabels.push_back(t);
         }
     }
@@ -108,9 +108,9 @@ TEST_F(Frame, YLabelsSkipTheBottomStripButAreStillMeasured) {
     ASSERT_EQ(23u, yLabels.size());
     EXPECT_EQ(u"6     ", yLabels.back()->text);
     EXPECT_EQ(u"-5    ", yLabels.front()->text);
-    EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelY(-5.0) - 7.5), static_cast<float>(yLabels.front()->args[1]));
+    EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelY(-5.0) - 7.5), static_cast<float>(yLabels.front()->Arg("y")));
     for (const Call* t : yLabels) {
-        EXPECT_LT(t->args[1], 601 - 20 - 2 * 12);
+        EXPECT_LT(t->Arg("y"), 601 - 20 - 2 * 12);
     }
     bool measuredSkipped = false;
     for (const Call* c : LastFrame()) {
@@ -129,10 +129,10 @@ TEST_F(Frame, EveryLabelLayoutIsFullLengthBoxedAndReleasedAtOnce) {
     const auto layouts = fake.Calls("CreateTextLayout");
     ASSERT_FALSE(layouts.empty());
     for (const Call* c : layouts) {
-        EXPECT_EQ(c->text.size(), c->args[0]) << "the length counts the trailing spaces";
-        EXPECT_EQ(b.format, c->args[1]);
-        EXPECT_EQ(65535.0, c->args[2]);
-        EXPECT_EQ(65535.0, c->args[3]);
+        EXPECT_EQ(c->text.size(), c->Arg("length")) << "the length counts the trailing spaces";
+        EXPECT_EQ(b.format, c->Arg("format"));
+        EXPECT_EQ(65535.0, c->Arg("maxWidth"));
+        EXPECT_EQ(65535.0, c->Arg("maxHeight"));
         EXPECT_EQ(0, fake.Object(c->created).references);
     }
 }

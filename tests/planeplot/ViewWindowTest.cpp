@@ -244,8 +244,8 @@ void ExpectSoundView(const ViewWindow& v, const FakeState& fake, const std::stri
                                << ", y " << v.yMin << " ... " << v.yMax << ", scales " << v.scaleX << ", "
                                << v.scaleY << ")";
     for (const Call* c : fake.Calls("host:Update")) {
-        EXPECT_TRUE(std::isfinite(c->args[1]) && std::isfinite(c->args[2]) && c->args[1] < c->args[2])
-            << when << ": the host was asked for x " << c->args[1] << " ... " << c->args[2];
+        EXPECT_TRUE(std::isfinite(c->Arg("xMin")) && std::isfinite(c->Arg("xMax")) && c->Arg("xMin") < c->Arg("xMax"))
+            << when << ": the host was asked for x " << c->Arg("xMin") << " ... " << c->Arg("xMax");
     }
 }
 
