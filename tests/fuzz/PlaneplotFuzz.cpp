@@ -140,7 +140,7 @@ void CheckNullHandle(Reader& in) {
     switch (in.Byte() % 8) {
     case 0: r = Planeplot_Init(nullptr, kWindow); break;
     case 1: r = Planeplot_HandlePaint(nullptr); break;
-    case 2: r = Planeplot_HandleMouseMove(nullptr, 1, 1, 0x20); break;
+    case 2: r = Planeplot_HandleMouseMove(nullptr, 1, 1, PLANEPLOT_HELD_ZOOM); break;
     case 3: r = Planeplot_AddGraph(nullptr); break;
     case 4: r = Planeplot_GraphCount(nullptr, &value); break;
     case 5: r = Planeplot_GetZoomToMouse(nullptr, &flag); break;
@@ -277,7 +277,7 @@ int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
         default: {
             // A zoom or pan drag step, the commonest host traffic.
             const int x = in.Int(), y = in.Int();
-            r = Planeplot_HandleMouseMove(handle, x, y, in.Byte() % 2 ? 0x20 : 0x08);
+            r = Planeplot_HandleMouseMove(handle, x, y, in.Byte() % 2 ? PLANEPLOT_HELD_ZOOM : PLANEPLOT_HELD_PAN);
             break;
         }
         }

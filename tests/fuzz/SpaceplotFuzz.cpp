@@ -151,7 +151,7 @@ void CheckNullHandle(Reader& in) {
     switch (in.Byte() % 6) {
     case 0: r = Spaceplot_Init(nullptr, kWindow); break;
     case 1: r = Spaceplot_HandlePaint(nullptr); break;
-    case 2: r = Spaceplot_HandleMouseMove(nullptr, 1, 1, 0x20); break;
+    case 2: r = Spaceplot_HandleMouseMove(nullptr, 1, 1, SPACEPLOT_HELD_ZOOM); break;
     case 3: r = Spaceplot_GetInitiated(nullptr, &value); break;
     case 4: r = Spaceplot_Destroy(nullptr); break;
     default: r = Spaceplot_Create(nullptr); break;
@@ -283,7 +283,7 @@ int FuzzSpaceplot(const std::uint8_t* data, std::size_t size) {
         }
         default: {
             const int x = in.Int(), y = in.Int();
-            r = Spaceplot_HandleMouseMove(handle, x, y, in.Byte() % 2 ? 0x20 : 0x08);
+            r = Spaceplot_HandleMouseMove(handle, x, y, in.Byte() % 2 ? SPACEPLOT_HELD_ZOOM : SPACEPLOT_HELD_ROTATE);
             break;
         }
         }

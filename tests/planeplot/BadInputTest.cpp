@@ -77,12 +77,12 @@ TEST_F(BadInput, ZeroSizedClientAreaWorksWithoutHangingOrFailing) {
             SCOPED_TRACE(proportional);
             ASSERT_EQ(1, Planeplot_SetZoomToMouse(handle, zoomToMouse));
             ASSERT_EQ(1, Planeplot_SetProportionalZoom(handle, proportional));
-            ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 5, 7, 2, 0));
-            ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 30, -20, 0x20));
-            ASSERT_EQ(1, Planeplot_HandleMouseUp(handle, 0, 0, 2, 0));
+            ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 5, 7, PLANEPLOT_BUTTON_ZOOM, 0));
+            ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 30, -20, PLANEPLOT_HELD_ZOOM));
+            ASSERT_EQ(1, Planeplot_HandleMouseUp(handle, 0, 0, PLANEPLOT_RELEASE_ZOOM, 0));
             EXPECT_TRUE(Finite(View())) << "a one-pixel axis zooms about its middle";
-            ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, 0, 0));
-            ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 9, 9, 0x08));
+            ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, PLANEPLOT_BUTTON_PAN, 0));
+            ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 9, 9, PLANEPLOT_HELD_PAN));
             ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 9, 9, 0));
             EXPECT_TRUE(Finite(View()));
         }
@@ -135,8 +135,8 @@ TEST_F(BadInput, NonFiniteViewNumbersDrawNoTicksOrLabelsAndNeverFail) {
         for (const Call* text : fake.Calls("DrawTextLayout")) {
             EXPECT_EQ(10.0f, text->Arg("x")) << "only y labels remain";
         }
-        ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, 0, 0));
-        ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 3, 3, 0x08));
+        ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, PLANEPLOT_BUTTON_PAN, 0));
+        ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 3, 3, PLANEPLOT_HELD_PAN));
         ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 3, 3, 0));
         D().View()->xMin = -8.01;
         D().View()->xMax = 8.01;
@@ -168,7 +168,7 @@ TEST_F(BadInput, ExtremeMousePositionsNeitherOverflowNorHang) {
             EXPECT_FALSE(std::isnan(v.xMin));
         }
         ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 0, 0, 0));
-        ASSERT_EQ(1, Planeplot_HandleMouseUp(handle, 0, 0, 2, 0));
+        ASSERT_EQ(1, Planeplot_HandleMouseUp(handle, 0, 0, PLANEPLOT_RELEASE_ZOOM, 0));
         // Back to a sane view for the next row.
         ASSERT_EQ(1, Planeplot_Deinit(handle));
         Init();
@@ -185,8 +185,8 @@ TEST_F(BadInput, AnEnormousClientAreaFailsTheResizeWithoutWritingPastACache) {
     EXPECT_EQ(kIntMax, View().width);
     EXPECT_EQ(801, CacheSize(D().Graphs()[0]));
     fake.ClearLog();
-    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, 0, 0));
-    EXPECT_EQ(0, Planeplot_HandleMouseMove(handle, 1, 1, 0x08)) << "the refresh cannot size the cache either";
+    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, PLANEPLOT_BUTTON_PAN, 0));
+    EXPECT_EQ(0, Planeplot_HandleMouseMove(handle, 1, 1, PLANEPLOT_HELD_PAN)) << "the refresh cannot size the cache either";
     EXPECT_EQ(0, fake.Count("host:Update"));
     EXPECT_EQ(801, CacheSize(D().Graphs()[0]));
     ASSERT_EQ(1, Planeplot_DeleteGraph(handle, 0));  // draws the huge view: bounded ticks and labels

@@ -183,8 +183,8 @@ TEST_F(Surface, ARecreationThatFailsIsRetriedByTheNextRenderOrResize) {
         {"paint", [&] { return Planeplot_HandlePaint(handle); }},
         {"resize", [&] { return Planeplot_HandleResize(handle); }},
         {"pan", [&] {
-             Planeplot_HandleMouseDown(handle, 0, 0, 0, 0);
-             return Planeplot_HandleMouseMove(handle, 5, 5, 0x08);
+             Planeplot_HandleMouseDown(handle, 0, 0, PLANEPLOT_BUTTON_PAN, 0);
+             return Planeplot_HandleMouseMove(handle, 5, 5, PLANEPLOT_HELD_PAN);
          }},
         {"add", [&] { return Planeplot_AddGraph(handle); }},
     };

@@ -209,7 +209,7 @@ TEST_F(WorldLimit, AViewPushedAgainstItStaysInsideAndUpright) {
     Init(400, 800);
     ASSERT_EQ(1, Planeplot_SetZoomToMouse(handle, 1));
     ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 0, 0, 0));
-    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, 2, 0));
+    ASSERT_EQ(1, Planeplot_HandleMouseDown(handle, 0, 0, PLANEPLOT_BUTTON_ZOOM, 0));
     auto expectSound = [&](const char* when) {
         SCOPED_TRACE(when);
         const ViewWindow& v = View();
@@ -223,7 +223,7 @@ TEST_F(WorldLimit, AViewPushedAgainstItStaysInsideAndUpright) {
         EXPECT_EQ(v.scaleX, v.scaleY);
     };
     for (int step = 1; step <= 40; ++step) {
-        ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, -50 * step, 0, 0x20));
+        ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, -50 * step, 0, PLANEPLOT_HELD_ZOOM));
         expectSound("zooming out");
     }
     EXPECT_EQ(-1e6, View().yMin) << "the limit was reached";
@@ -267,11 +267,11 @@ TEST_F(ViewRule, ExtremeMouseInputLeavesASoundView) {
         {"one zoom step of 131,070 pixels", 200,
          [](Step& t, const auto& call) {
              call(Planeplot_HandleMouseMove(t.handle, 32767, -32768, 0), "move");
-             call(Planeplot_HandleMouseDown(t.handle, 32767, -32768, 2, 0), "press");
-             call(Planeplot_HandleMouseMove(t.handle, -32768, 32767, 0x20), "zoom out");
-             call(Planeplot_HandleMouseUp(t.handle, 0, 0, 2, 0), "release");
-             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 0, 0), "press pan");
-             call(Planeplot_HandleMouseMove(t.handle, 5, -7, 0x08), "pan");
+             call(Planeplot_HandleMouseDown(t.handle, 32767, -32768, PLANEPLOT_BUTTON_ZOOM, 0), "press");
+             call(Planeplot_HandleMouseMove(t.handle, -32768, 32767, PLANEPLOT_HELD_ZOOM), "zoom out");
+             call(Planeplot_HandleMouseUp(t.handle, 0, 0, PLANEPLOT_RELEASE_ZOOM, 0), "release");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, PLANEPLOT_BUTTON_PAN, 0), "press pan");
+             call(Planeplot_HandleMouseMove(t.handle, 5, -7, PLANEPLOT_HELD_PAN), "pan");
              call(Planeplot_SetProportionalZoom(t.handle, 0), "independent");
              call(Planeplot_SetProportionalZoom(t.handle, 1), "proportional");
              call(Planeplot_HandleResize(t.handle), "resize");
@@ -285,17 +285,17 @@ TEST_F(ViewRule, ExtremeMouseInputLeavesASoundView) {
          [](Step& t, const auto& call) {
              call(Planeplot_SetProportionalZoom(t.handle, 0), "independent");
              call(Planeplot_HandleMouseMove(t.handle, 0, 0, 0), "move");
-             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 2, 0), "press");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, PLANEPLOT_BUTTON_ZOOM, 0), "press");
              for (int i = 1; i <= 72; ++i) {
-                 call(Planeplot_HandleMouseMove(t.handle, -1000 * i, 0, 0x20), "zoom out");
+                 call(Planeplot_HandleMouseMove(t.handle, -1000 * i, 0, PLANEPLOT_HELD_ZOOM), "zoom out");
              }
-             call(Planeplot_HandleMouseUp(t.handle, 0, 0, 2, 0), "release");
-             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 0, 0), "press pan");
-             call(Planeplot_HandleMouseMove(t.handle, -71998, 0, 0x08), "pan 2 pixels");
+             call(Planeplot_HandleMouseUp(t.handle, 0, 0, PLANEPLOT_RELEASE_ZOOM, 0), "release");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, PLANEPLOT_BUTTON_PAN, 0), "press pan");
+             call(Planeplot_HandleMouseMove(t.handle, -71998, 0, PLANEPLOT_HELD_PAN), "pan 2 pixels");
              call(Planeplot_HandleMouseMove(t.handle, -71998, 0, 0), "end pan");
-             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 2, 0), "press");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, PLANEPLOT_BUTTON_ZOOM, 0), "press");
              for (int i = 1; i <= 72; ++i) {
-                 call(Planeplot_HandleMouseMove(t.handle, -71998 + 1000 * i, 0, 0x20), "zoom in");
+                 call(Planeplot_HandleMouseMove(t.handle, -71998 + 1000 * i, 0, PLANEPLOT_HELD_ZOOM), "zoom in");
              }
          },
          [](const ViewWindow& v) {
@@ -306,9 +306,9 @@ TEST_F(ViewRule, ExtremeMouseInputLeavesASoundView) {
          [](Step& t, const auto& call) {
              call(Planeplot_SetZoomToMouse(t.handle, 1), "zoom to mouse");
              call(Planeplot_HandleMouseMove(t.handle, 32767, 75, 0), "move");
-             call(Planeplot_HandleMouseDown(t.handle, 32767, 75, 2, 0), "press");
+             call(Planeplot_HandleMouseDown(t.handle, 32767, 75, PLANEPLOT_BUTTON_ZOOM, 0), "press");
              for (int i = 1; i <= 737; ++i) {
-                 call(Planeplot_HandleMouseMove(t.handle, 32767 - i, 75, 0x20), "zoom out");
+                 call(Planeplot_HandleMouseMove(t.handle, 32767 - i, 75, PLANEPLOT_HELD_ZOOM), "zoom out");
              }
          },
          [](const ViewWindow& v) {
@@ -320,11 +320,11 @@ TEST_F(ViewRule, ExtremeMouseInputLeavesASoundView) {
          [](Step& t, const auto& call) {
              call(Planeplot_SetProportionalZoom(t.handle, 0), "independent");
              call(Planeplot_HandleMouseMove(t.handle, 0, 0, 0), "move");
-             call(Planeplot_HandleMouseDown(t.handle, 0, 0, 2, 0), "press");
-             call(Planeplot_HandleMouseMove(t.handle, 99980, 1999994, 0x20), "the step");
+             call(Planeplot_HandleMouseDown(t.handle, 0, 0, PLANEPLOT_BUTTON_ZOOM, 0), "press");
+             call(Planeplot_HandleMouseMove(t.handle, 99980, 1999994, PLANEPLOT_HELD_ZOOM), "the step");
              EXPECT_EQ(ViewWindow::kLowestScale, t.View().scaleX) << "x zoomed in as far as a step goes";
              EXPECT_EQ(ViewWindow::kMaxScale, t.View().scaleY) << "y zoomed out as far as a scale goes";
-             call(Planeplot_HandleMouseMove(t.handle, 0, 0, 0x20), "and back");
+             call(Planeplot_HandleMouseMove(t.handle, 0, 0, PLANEPLOT_HELD_ZOOM), "and back");
          },
          [](const ViewWindow& v) {
              EXPECT_EQ(ViewWindow::kMaxScale, v.scaleX);
@@ -399,7 +399,7 @@ TEST_F(ViewRule, HoldsAfterEveryStepOfALongSequenceOfExtremeMoves) {
         if (op < 7) {
             const std::int32_t x = coordinate(), y = coordinate();
             what = "move to " + std::to_string(x) + ", " + std::to_string(y);
-            result = Planeplot_HandleMouseMove(handle, x, y, next() % 2 ? 0x20 : 0x08);
+            result = Planeplot_HandleMouseMove(handle, x, y, next() % 2 ? PLANEPLOT_HELD_ZOOM : PLANEPLOT_HELD_PAN);
         } else if (op < 10) {
             const std::int32_t x = coordinate(), y = coordinate();
             const int button = next() % 3 == 0 ? 0 : 2;
@@ -407,7 +407,7 @@ TEST_F(ViewRule, HoldsAfterEveryStepOfALongSequenceOfExtremeMoves) {
             result = Planeplot_HandleMouseDown(handle, x, y, button, 0);
         } else if (op == 10) {
             what = "release";
-            result = Planeplot_HandleMouseUp(handle, 0, 0, 2, 0);
+            result = Planeplot_HandleMouseUp(handle, 0, 0, PLANEPLOT_RELEASE_ZOOM, 0);
         } else if (op == 11) {
             what = "proportional zoom";
             result = Planeplot_SetProportionalZoom(handle, next() % 2);

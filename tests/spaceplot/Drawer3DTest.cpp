@@ -18,9 +18,9 @@ TEST(SpaceplotExports, NullHandleFailsEverywhere) {
         {"GetInitiated", Spaceplot_GetInitiated(h, &out)},
         {"HandleResize", Spaceplot_HandleResize(h)},
         {"HandlePaint", Spaceplot_HandlePaint(h)},
-        {"HandleMouseMove", Spaceplot_HandleMouseMove(h, 1, 2, 0x08)},
-        {"HandleMouseDown", Spaceplot_HandleMouseDown(h, 1, 2, 0, 0)},
-        {"HandleMouseUp", Spaceplot_HandleMouseUp(h, 1, 2, 2, 0)},
+        {"HandleMouseMove", Spaceplot_HandleMouseMove(h, 1, 2, SPACEPLOT_HELD_ROTATE)},
+        {"HandleMouseDown", Spaceplot_HandleMouseDown(h, 1, 2, SPACEPLOT_BUTTON_ROTATE, 0)},
+        {"HandleMouseUp", Spaceplot_HandleMouseUp(h, 1, 2, SPACEPLOT_RELEASE_ZOOM, 0)},
         {"AddGraph", Spaceplot_AddGraph(h)},
         {"AddParametricGraph", Spaceplot_AddParametricGraph(h)},
         {"AddParametricSurfaceGraph", Spaceplot_AddParametricSurfaceGraph(h)},
@@ -68,7 +68,7 @@ TEST_F(Drawer, LifeCycle) {
     EXPECT_EQ(state->created.size(), created);
 
     ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ROTATE, 0), 1);
     EXPECT_EQ(Spaceplot_Deinit(handle), 1);
     EXPECT_EQ(Spaceplot_GetInitiated(handle, &initiated), 1);
     EXPECT_EQ(initiated, 0);
@@ -102,9 +102,9 @@ TEST_F(Drawer, OperationsNeedAnInitiatedDrawer) {
         {[&] { d.HandleResize(); }, "Internal error: Cannot handle resize, not initiated!"},
         {[&] { d.HandlePaint(); }, "Internal error: Cannot render, not initiated!"},
         {[&] { d.Render(); }, "Internal error: Cannot render, not initiated!"},
-        {[&] { d.HandleMouseMove(1, 2, 0x08); }, "Internal error: cannot handle mouse up, not initiated!"},
-        {[&] { d.HandleMouseUp(2); }, "Internal error: cannot handle mouse up, not initiated!"},
-        {[&] { d.HandleMouseDown(0, 0, 0); }, "Internal error: cannot handle mouse down, not initiated!"},
+        {[&] { d.HandleMouseMove(1, 2, SPACEPLOT_HELD_ROTATE); }, "Internal error: cannot handle mouse up, not initiated!"},
+        {[&] { d.HandleMouseUp(SPACEPLOT_RELEASE_ZOOM); }, "Internal error: cannot handle mouse up, not initiated!"},
+        {[&] { d.HandleMouseDown(0, 0, SPACEPLOT_BUTTON_ROTATE); }, "Internal error: cannot handle mouse down, not initiated!"},
         {[&] { d.AddGraph(); }, "Cannot add graph, not initiated!"},
         {[&] { d.AddParametricGraph(); }, "Cannot add parametric graph, not initiated!"},
         {[&] { d.AddParametricSurfaceGraph(); }, "Cannot add parametric surface graph, not initiated!"},
@@ -119,8 +119,8 @@ TEST_F(Drawer, OperationsNeedAnInitiatedDrawer) {
     EXPECT_TRUE(state->created.empty());
     // The refused move recorded no position: the first drag step is measured from the origin.
     Init();
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
-    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, 0x08), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ROTATE, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, SPACEPLOT_HELD_ROTATE), 1);
     EXPECT_FLOAT_EQ(d.Camera()->Yaw(), 10 * 0.017453292f);
 }
 
@@ -305,44 +305,44 @@ protected:
 
 TEST_F(Drag, RotateTurnsTheCameraFromTheLastMoveNotFromThePress) {
     const float fov = camera().FieldOfView();
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 999, 999, 0, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 999, 999, SPACEPLOT_BUTTON_ROTATE, 0), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::Rotate);
-    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 110, 53, 0x08 | 0x01), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 110, 53, SPACEPLOT_HELD_ROTATE | 0x01), 1);
     EXPECT_FLOAT_EQ(camera().Yaw(), 10 * kDegree);
     EXPECT_FLOAT_EQ(camera().Pitch(), 3 * kDegree);
     EXPECT_EQ(camera().FieldOfView(), fov);
 }
 
 TEST_F(Drag, RotateEndsOnlyAtAMoveWithoutItsBit) {
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
-    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 110, 53, 0x08), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ROTATE, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 110, 53, SPACEPLOT_HELD_ROTATE), 1);
     // Releasing the rotate button does not end the drag, nor lets a zoom start.
     ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, 0, 0), 1);
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ZOOM, 0), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::Rotate);
-    // A move without bit 0x08 ends it and turns nothing.
-    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 200, 200, 0x20), 1);
+    // A move without SPACEPLOT_HELD_ROTATE ends it and turns nothing.
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 200, 200, SPACEPLOT_HELD_ZOOM), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
     EXPECT_FLOAT_EQ(camera().Yaw(), 10 * kDegree);
 }
 
 TEST_F(Drag, ZoomWidensByOneStepPerPixelDown) {
     const float fov = camera().FieldOfView();
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ZOOM, 0), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::Zoom);
-    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 100, 60, 0x20), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 100, 60, SPACEPLOT_HELD_ZOOM), 1);
     EXPECT_NEAR(camera().FieldOfView(), fov * std::pow(1.005, 10), 1e-6);
     EXPECT_EQ(camera().Yaw(), 0.0f);
 }
 
 TEST_F(Drag, ZoomEndsOnAnUpWithBitTwoOrAMoveWithoutItsBit) {
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ZOOM, 0), 1);
     ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, 1, 0), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::Zoom);
     ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, 3, 0), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
-    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 100, 60, 0x08), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ZOOM, 0), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 100, 60, SPACEPLOT_HELD_ROTATE), 1);
     EXPECT_EQ(drawer().GetDragMode(), DragMode::None);
 }
 
@@ -356,8 +356,8 @@ TEST_F(Drag, OtherButtonsStartNothing) {
 
 TEST_F(Drag, HostileCoordinatesWrapInsteadOfOverflowing) {
     ASSERT_EQ(Spaceplot_HandleMouseMove(handle, std::numeric_limits<int>::min(), 0, 0), 1);
-    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
-    EXPECT_EQ(Spaceplot_HandleMouseMove(handle, std::numeric_limits<int>::max(), 0, 0x08), 1);
+    ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ROTATE, 0), 1);
+    EXPECT_EQ(Spaceplot_HandleMouseMove(handle, std::numeric_limits<int>::max(), 0, SPACEPLOT_HELD_ROTATE), 1);
     EXPECT_TRUE(std::isfinite(camera().Yaw()));
 }
 

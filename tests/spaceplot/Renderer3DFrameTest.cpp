@@ -122,13 +122,13 @@ TEST_F(FrameTest, EveryVisibleChangeDrawsOneFrame) {
         {"set surface properties",
          [&] { return Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback(handle, nullptr); }, 1},
         {"set surface update", [&] { return Spaceplot_SetUpdateParametricSurfaceGraph3DCallback(handle, nullptr); }, 1},
-        {"move without drag", [&] { return Spaceplot_HandleMouseMove(handle, 5, 5, 0x08); }, 0},
-        {"rotate press", [&] { return Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0); }, 0},
-        {"rotate step", [&] { return Spaceplot_HandleMouseMove(handle, 9, 5, 0x08); }, 1},
+        {"move without drag", [&] { return Spaceplot_HandleMouseMove(handle, 5, 5, SPACEPLOT_HELD_ROTATE); }, 0},
+        {"rotate press", [&] { return Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ROTATE, 0); }, 0},
+        {"rotate step", [&] { return Spaceplot_HandleMouseMove(handle, 9, 5, SPACEPLOT_HELD_ROTATE); }, 1},
         {"rotate end", [&] { return Spaceplot_HandleMouseMove(handle, 9, 5, 0); }, 0},
-        {"zoom press", [&] { return Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0); }, 0},
-        {"zoom step", [&] { return Spaceplot_HandleMouseMove(handle, 9, 15, 0x20); }, 1},
-        {"zoom release", [&] { return Spaceplot_HandleMouseUp(handle, 0, 0, 2, 0); }, 0},
+        {"zoom press", [&] { return Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ZOOM, 0); }, 0},
+        {"zoom step", [&] { return Spaceplot_HandleMouseMove(handle, 9, 15, SPACEPLOT_HELD_ZOOM); }, 1},
+        {"zoom release", [&] { return Spaceplot_HandleMouseUp(handle, 0, 0, SPACEPLOT_RELEASE_ZOOM, 0); }, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

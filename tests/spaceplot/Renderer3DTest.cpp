@@ -311,12 +311,12 @@ TEST_F(RendererTest, FailedResizeReleasesTheRendererAndLaterCallsFailUntilReinit
         EXPECT_EQ(Spaceplot_SetGetGraphRangesCallback(handle, &Host::Ranges), 0);
         EXPECT_EQ(Spaceplot_DeleteGraph(handle, 0), 0);  // the record goes, the frame fails
         EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 0, 0, 0), 1);
-        EXPECT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 0, 0), 1);
-        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, 0x08), 0);
+        EXPECT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ROTATE, 0), 1);
+        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, SPACEPLOT_HELD_ROTATE), 0);
         const float turned = drawer().Camera()->Yaw();
         EXPECT_NE(turned, yaw);  // the camera turned, the frame failed
         // The failed step recorded no position: the same move turns the camera again.
-        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, 0x08), 0);
+        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, SPACEPLOT_HELD_ROTATE), 0);
         EXPECT_FLOAT_EQ(drawer().Camera()->Yaw() - turned, turned - yaw);
         EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 10, 0, 0), 1);
         EXPECT_EQ(std::count_if(state->calls.begin(), state->calls.end(),
@@ -349,8 +349,8 @@ TEST_F(RendererTest, ZeroHeightClientAreaFailsNothing) {
     EXPECT_EQ(Spaceplot_AddParametricGraph(handle), 1);
     EXPECT_EQ(Spaceplot_HandlePaint(handle), 1);
     EXPECT_EQ(Spaceplot_HandleResize(handle), 1);
-    EXPECT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, 2, 0), 1);
-    EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 0, 5, 0x20), 1);
+    EXPECT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ZOOM, 0), 1);
+    EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 0, 5, SPACEPLOT_HELD_ZOOM), 1);
     state->SetClientRect(kWindow, {0, 0, 0, 0});
     EXPECT_EQ(Spaceplot_HandleResize(handle), 1);
     state->SetClientRect(kWindow, {0, 0, 300, 200});
