@@ -1,10 +1,12 @@
-// The two panes of the demo window: each is a window of its own that owns one
-// drawer of one library, the host's list of graphs for it, and the glue from
-// Win32 messages to the drawer's exports.
+// What the two panes of the demo window share: each is a window of its own
+// that owns one drawer of one library, the host's list of graphs for it, and
+// the glue from Win32 messages to the drawer's exports. The panes themselves
+// are PlanePane.h and SpacePane.h.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ struct Outcome {
 Outcome& Results();
 
 enum class Scene { Light, Full };
+
+// Whether a graph index from a library's callback names an entry of the host's list.
+template <class T>
+bool InRange(const std::vector<T>& list, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < list.size();
+}
 
 class Pane {
 public:
@@ -144,84 +152,6 @@ protected:
     std::vector<int> graphs_;  // catalogue ids, in the drawer's list order
     int nextGraph_ = 0;
     double phase_ = 0;
-};
-
-class PlanePane final : public DrawerPane<PlaneplotApi> {
-public:
-    explicit PlanePane(Library<PlaneplotApi>& library);
-    const char* Title() const override { return "2D"; }
-    void Init() override;
-    void AddNext() override;
-    void SetScene(Scene scene) override;
-    std::string Status() const override;
-    void ToggleProportionalZoom();
-    void ToggleZoomToMouse();
-    void ToggleAdaptiveSampling();
-    void ToggleFastLines();
-    bool ResetView() override;
-    // Library's graph count, or -1 when it cannot be read.
-    int LibraryGraphCount() const;
-    // The x range and sample count of the latest function refresh: what the
-    // view showed when the library last asked.
-    struct Sampling {
-        double xMin = 0, xMax = 0;
-        int count = 0;
-    };
-    Sampling LastSampling() const { return lastSampling_; }
-
-    // Host callbacks: the library calls them with an index into graphs_.
-    static void PLANEPLOT_CALL OnUpdateGraph(int index, double xMin, double xMax, double* values, int count);
-    static void PLANEPLOT_CALL OnUpdateParametricGraph(int index, double* points, int count);
-    static void PLANEPLOT_CALL OnGetGraphProperties(int index, double* red, double* green, double* blue,
-                                                   double* lineWidth);
-    static void PLANEPLOT_CALL OnGetParametricGraphSize(int index, int* size);
-
-private:
-    bool AddToDrawer(int id);
-    bool EmptyResizeMayFail(int, int) const override { return false; }
-    Sampling lastSampling_;
-    std::string saved_;  // where the last picture went, for the status strip
-};
-
-class SpacePane final : public DrawerPane<SpaceplotApi> {
-public:
-    explicit SpacePane(Library<SpaceplotApi>& library);
-    const char* Title() const override { return "3D"; }
-    void Init() override;
-    void AddNext() override;
-    void SetScene(Scene scene) override;
-    std::string Status() const override;
-    bool ResetView() override;
-    void ToggleMultisampling();
-    // What the library reports (0 when it cannot be read).
-    float FieldOfView() const;
-    int Multisampling() const;
-
-    static void SPACEPLOT_CALL OnGetGraphRanges(double* xMin, double* xMax, double* yMin, double* yMax);
-    static void SPACEPLOT_CALL OnGetFunctionGraphProperties(int index, int* xCount, int* yCount, unsigned char* red,
-                                                            unsigned char* green, unsigned char* blue);
-    static void SPACEPLOT_CALL OnUpdateFunctionGraph(int index, double xMin, double xMax, double yMin, double yMax,
-                                                     double* values, int xCount, int yCount);
-    static void SPACEPLOT_CALL OnGetParametricGraph3DProperties(int index, int* count, double* tMin, double* tMax,
-                                                                unsigned char* red, unsigned char* green,
-                                                                unsigned char* blue);
-    static void SPACEPLOT_CALL OnUpdateParametricGraph3D(int index, double tMin, double tMax, double* points,
-                                                         int count);
-    static void SPACEPLOT_CALL OnGetParametricSurfaceGraph3DProperties(int index, int* uCount, int* vCount,
-                                                                       double* uMin, double* uMax, double* vMin,
-                                                                       double* vMax, unsigned char* red,
-                                                                       unsigned char* green, unsigned char* blue);
-    static void SPACEPLOT_CALL OnUpdateParametricSurfaceGraph3D(int index, double uMin, double uMax, double vMin,
-                                                                double vMax, double* points, int uCount,
-                                                                int vCount);
-
-private:
-    bool AddToDrawer(int id);
-    void TurnCamera();
-    // Only a zero-height area is promised to draw; with no width there is no
-    // swap chain to make.
-    bool EmptyResizeMayFail(int width, int) const override { return width == 0; }
-    Scene scene_ = Scene::Light;
 };
 
 }  // namespace demo

@@ -57,7 +57,8 @@ step "the Wine suites of both architectures, side by side, and the fuzzers besid
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # The fuzzers use the processor while the Wine runs mostly wait for frames.
-"$here/fuzz.sh" "${PLOT_FUZZ_SECONDS:-60}" >"$logs/fuzz.log" 2>&1 &
+# install-deps.sh installed their runtime, so a fuzzer that cannot run fails.
+"$here/fuzz.sh" --require "${PLOT_FUZZ_SECONDS:-60}" >"$logs/fuzz.log" 2>&1 &
 fuzz_pid=$!
 pids=()
 for arch in win32 win64; do
@@ -76,7 +77,7 @@ if wait "$fuzz_pid"; then fuzz_rc=0; else fuzz_rc=$?; fi
 printf '\n---- fuzzers (exit %d)\n' "$fuzz_rc"
 cat "$logs/fuzz.log"
 [ "$suites_failed" = 0 ] || { echo "FAILED: a Wine suite failed"; exit 1; }
-[ "$fuzz_rc" = 0 ] || { echo "FAILED: a fuzzer found a fault"; exit 1; }
+[ "$fuzz_rc" = 0 ] || { echo "FAILED: the fuzzers (a fault found, or none could run)"; exit 1; }
 
 for arch in win32 win64; do
   step "installed $arch tree and a plain C host"

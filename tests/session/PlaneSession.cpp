@@ -5,8 +5,11 @@
 //   plane_session <output file> [--full]
 // Without --full the platform calls of each step are summed up in a digest.
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "FakePlatform.h"
 #include "Sessions.h"
@@ -22,14 +25,20 @@ bool full = false;
 
 void Line(const std::string& text) { out += text + "\n"; }
 
-// The host's values come from exact arithmetic only, so that they are the
-// same bits under every C library.
+// The host's values come from exact arithmetic only (floor is exact too), so
+// that they are the same bits under every C library. Graph 3 is what adaptive
+// sampling is for: undefined left of -2.5, a pole at 0.375 and steps of floor.
+double Function(int index, double x) {
+    if (index == 3) {
+        if (x < -2.5) return std::numeric_limits<double>::quiet_NaN();
+        return 1 / (x - 0.375) + std::floor(2 * x);
+    }
+    return index % 2 ? x * x / 10 - 1 : 0.5 * x + 0.25;
+}
+
 void PLANEPLOT_CALL Update(int index, double xMin, double xMax, double* values, int count) {
     Line("update " + std::to_string(index) + " " + S::Bits(xMin) + " " + S::Bits(xMax) + " " + std::to_string(count));
-    for (int i = 0; i < count; ++i) {
-        const double x = xMin + i * (xMax - xMin) / count;
-        values[i] = index % 2 ? x * x / 10 - 1 : 0.5 * x + 0.25;
-    }
+    for (int i = 0; i < count; ++i) values[i] = Function(index, xMin + i * (xMax - xMin) / count);
 }
 
 void PLANEPLOT_CALL UpdateParametric(int index, double* points, int count) {
@@ -72,8 +81,17 @@ void Flush(F::FakeState& fake) {
     fake.ClearLog();
 }
 
+int Picture(PlaneplotHandle handle, int width, int height, int padding) {
+    const int stride = 4 * width + padding;
+    std::vector<std::uint8_t> pixels = S::PresetPicture(height, stride);
+    const int result = Planeplot_RenderToBitmap(handle, pixels.data(), width, height, stride);
+    Line(S::DescribePicture(pixels, width, height, stride));
+    return result;
+}
+
 bool Run(const S::Session& session) {
     F::FakeState fake;
+    int width = 0, height = 0;
     void* const window = reinterpret_cast<void*>(std::uintptr_t{0x1000});
     PlaneplotHandle handle = nullptr;
     if (Planeplot_Create(&handle) != 1) return false;
@@ -87,13 +105,16 @@ bool Run(const S::Session& session) {
         int result = 0;
         switch (step.op) {
             case S::Op::Init:
-                fake.SetClient(window, {0, 0, step.a, step.b});
+                width = step.a, height = step.b;
+                fake.SetClient(window, {0, 0, width, height});
                 result = Planeplot_Init(handle, window);
                 break;
             case S::Op::Resize:
-                fake.SetClient(window, {0, 0, step.a, step.b});
+                width = step.a, height = step.b;
+                fake.SetClient(window, {0, 0, width, height});
                 result = Planeplot_HandleResize(handle);
                 break;
+            case S::Op::Deinit: result = Planeplot_Deinit(handle); break;
             case S::Op::AddGraph: result = Planeplot_AddGraph(handle); break;
             case S::Op::AddCurve: result = Planeplot_AddParametricGraph(handle); break;
             case S::Op::InsertGraph: result = Planeplot_InsertGraph(handle, step.a); break;
@@ -104,11 +125,29 @@ bool Run(const S::Session& session) {
             case S::Op::Up: result = Planeplot_HandleMouseUp(handle, step.a, step.b, step.c, 0); break;
             case S::Op::Proportional: result = Planeplot_SetProportionalZoom(handle, step.a); break;
             case S::Op::ZoomToMouse: result = Planeplot_SetZoomToMouse(handle, step.a); break;
-            case S::Op::AddSurface: result = 0; break;
+            case S::Op::Wheel: result = Planeplot_HandleMouseWheel(handle, step.a, step.b, step.c); break;
+            case S::Op::SetView: result = Planeplot_SetView(handle, step.a, step.b, step.c, step.d); break;
+            case S::Op::GetView: {
+                double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+                result = Planeplot_GetView(handle, &xMin, &xMax, &yMin, &yMax);
+                Line("view " + S::Bits(xMin) + " " + S::Bits(xMax) + " " + S::Bits(yMin) + " " + S::Bits(yMax));
+                break;
+            }
+            case S::Op::ResetView: result = Planeplot_ResetView(handle); break;
+            case S::Op::Adaptive: result = Planeplot_SetAdaptiveSampling(handle, step.a); break;
+            case S::Op::FastLines: result = Planeplot_SetFastLines(handle, step.a); break;
+            case S::Op::Picture: result = Picture(handle, width, height, step.a); break;
+            case S::Op::AddSurface:
+            case S::Op::SetCamera:
+            case S::Op::GetCamera:
+            case S::Op::ResetCamera:
+            case S::Op::Multisample:
+            case S::Op::GetSamples:
+            case S::Op::Targets: result = -1; break;
         }
         Line("  -> " + std::to_string(result));
         Flush(fake);
-        ok = result == 1;
+        ok = result == step.expect;
     }
     return Planeplot_Destroy(handle) == 1 && ok;
 }
@@ -126,7 +165,7 @@ int main(int argc, char** argv) {
         if (session.library != S::Library::Plane) continue;
         Line(std::string("session ") + session.name);
         if (!Run(session)) {
-            std::fprintf(stderr, "FAILED: session '%s' stopped at a call that returned 0\n", session.name);
+            std::fprintf(stderr, "FAILED: session '%s' stopped at a call that returned what it must not\n", session.name);
             ++failed;
         }
     }

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "planeplot/planeplot.h"
+#include "spaceplot/spaceplot.h"
+
 namespace QelGraphDrawer::Session {
 
 enum class Library { Plane, Space };
@@ -30,12 +33,33 @@ enum class Op {
     Resize,       // a = width, b = height
     Proportional, // 2D only: a = on
     ZoomToMouse,  // 2D only: a = on
+    Wheel,        // a = x, b = y, c = delta
+    SetView,      // 2D only: a = xMin, b = xMax, c = yMin, d = yMax, in world units
+    GetView,      // 2D only: prints the view
+    ResetView,    // 2D only
+    Adaptive,     // 2D only: a = on
+    FastLines,    // 2D only: a = on
+    SetCamera,    // 3D only: a = pitch, b = yaw, c = field of view, in thousandths of a radian
+    GetCamera,    // 3D only: prints the camera
+    ResetCamera,  // 3D only
+    Multisample,  // 3D only: a = samples per pixel
+    GetSamples,   // 3D only: prints the samples per pixel
+    Picture,      // a frame into memory at the client size, rows a bytes wider than the pixels
+    Deinit,
+    Targets,      // 3D only: prints the textures made since the session began or the last Targets
 };
 
 struct Step {
     Op op;
-    int a = 0, b = 0, c = 0;
+    int a = 0, b = 0, c = 0, d = 0;
+    int expect = 1;  // what the export must return; the session stops at any other result
 };
+
+// A step the library must refuse, changing nothing.
+inline Step Refused(Step step) {
+    step.expect = 0;
+    return step;
+}
 
 struct Session {
     const char* name;
@@ -43,8 +67,13 @@ struct Session {
     std::vector<Step> steps;
 };
 
-// The public mouse contract: 0 drags, 2 zooms; held bits 0x08 and 0x20.
-constexpr int kDrag = 0, kZoom = 2, kDragHeld = 0x08, kZoomHeld = 0x20;
+// One table drives both libraries, whose mouse contracts are the same codes.
+static_assert(PLANEPLOT_BUTTON_PAN == SPACEPLOT_BUTTON_ROTATE && PLANEPLOT_BUTTON_ZOOM == SPACEPLOT_BUTTON_ZOOM &&
+              PLANEPLOT_HELD_PAN == SPACEPLOT_HELD_ROTATE && PLANEPLOT_HELD_ZOOM == SPACEPLOT_HELD_ZOOM &&
+              PLANEPLOT_WHEEL_NOTCH == SPACEPLOT_WHEEL_NOTCH);
+constexpr int kDrag = PLANEPLOT_BUTTON_PAN, kZoom = PLANEPLOT_BUTTON_ZOOM;
+constexpr int kDragHeld = PLANEPLOT_HELD_PAN, kZoomHeld = PLANEPLOT_HELD_ZOOM;
+constexpr int kNotch = PLANEPLOT_WHEEL_NOTCH;
 
 // A drag from (x0, y0) by `steps` equal moves of (dx, dy) each.
 inline std::vector<Step> Drag(int button, int x0, int y0, int dx, int dy, int steps) {
@@ -96,16 +125,82 @@ inline const std::vector<Session>& Sessions() {
                Drag(kDrag, 0, 0, 0, 9, 30),
                Drag(kZoom, 0, 0, -4, 4, 20),
                {{Op::Delete, 0}, {Op::AddSurface}}})},
+        {"plane: the wheel and the view exports", Library::Plane,
+         Join({{{Op::Init, 40, 30}, {Op::AddGraph}, {Op::AddCurve}, {Op::GetView},
+                // A notch in about a point off the centre; half a notch draws nothing
+                // and is kept, so two notches out are one and a half: one zooms, half
+                // is kept; two thirds more out complete a notch again.
+                {Op::Wheel, 10, 20, kNotch}, {Op::GetView}, {Op::Wheel, 10, 20, kNotch / 2}, {Op::GetView},
+                {Op::Wheel, 30, 5, -2 * kNotch}, {Op::GetView}, {Op::Wheel, 30, 5, -2 * kNotch / 3}, {Op::GetView},
+                {Op::SetView, -3, 5, -2, 4}, {Op::GetView},
+                {Op::Proportional, 1}, {Op::SetView, 0, 10, 0, 1}, {Op::GetView},
+                // Partly beyond the world's limit, wholly beyond it, then refused.
+                {Op::SetView, -1000005, -999995, -2, 2}, {Op::GetView},
+                {Op::SetView, 2000000, 2000010, 3000000, 3000004}, {Op::GetView},
+                Refused({Op::SetView, 5, 5, 0, 1}), Refused({Op::SetView, 1, 0, 0, 1}), {Op::GetView}},
+               Drag(kZoom, 20, 15, 1, 2, 4),
+               {{Op::ResetView}, {Op::GetView}, {Op::Resize, 50, 20}, {Op::ResetView}, {Op::GetView},
+                // Init starts the wheel's sum again.
+                {Op::Wheel, 5, 5, kNotch / 2}, {Op::Deinit}, Refused({Op::GetView}), {Op::Init, 40, 30},
+                {Op::AddGraph}, {Op::Wheel, 5, 5, kNotch / 2}, {Op::GetView}}})},
+        {"plane: adaptive sampling and fast lines", Library::Plane,
+         Join({{{Op::Init, 24, 16}, {Op::AddGraph}, {Op::AddCurve}, {Op::AddGraph}, {Op::AddGraph},
+                {Op::SetView, -4, 4, -6, 6}, {Op::Adaptive, 1}},
+               Drag(kDrag, 12, 8, 2, 1, 2),
+               {{Op::FastLines, 1}, {Op::Picture, 8}},
+               Drag(kZoom, 12, 8, 0, 3, 2),
+               // Both options outlive the drawer's Deinit.
+               {{Op::Deinit}, {Op::Init, 20, 12}, {Op::AddGraph}, {Op::AddGraph}, {Op::AddGraph}, {Op::AddGraph},
+                {Op::SetView, -4, 4, -6, 6}, {Op::UpdateAll}, {Op::Picture, 0}, {Op::Adaptive, 0}, {Op::FastLines, 0}, {Op::Picture, 4},
+                Refused({Op::Picture, -1})}})},
+        {"space: the camera exports and the wheel", Library::Space,
+         Join({{{Op::Init, 40, 32}, {Op::AddGraph}, {Op::AddSurface}, {Op::GetCamera},
+                {Op::SetCamera, 500, 1000, 600}, {Op::GetCamera},
+                // Held beyond a quarter turn and pi, wrapped from below 0, held to pi / 180.
+                {Op::SetCamera, 2000, -1000, 4000}, {Op::GetCamera}, {Op::SetCamera, -1600, 7000, 1},
+                {Op::GetCamera}, {Op::ResetCamera}, {Op::GetCamera},
+                {Op::Wheel, 10, 10, kNotch}, {Op::GetCamera}, {Op::Wheel, 10, 10, -kNotch / 4}, {Op::GetCamera},
+                {Op::Wheel, 10, 10, -kNotch}, {Op::GetCamera}},
+               Drag(kDrag, 20, 16, 4, -3, 3),
+               // Far enough in and out to end at both limits of the field of view.
+               {{Op::GetCamera}, {Op::Wheel, 0, 0, 200 * kNotch}, {Op::GetCamera}, {Op::Wheel, 0, 0, -150 * kNotch},
+                {Op::GetCamera}, {Op::ResetCamera}, {Op::GetCamera}}})},
+        {"space: multisampling and pictures", Library::Space,
+         Join({{{Op::Init, 32, 24}, {Op::AddGraph}, {Op::AddCurve}, {Op::GetSamples}, {Op::Targets},
+                {Op::Multisample, 4}, {Op::GetSamples}, {Op::Targets}, {Op::Picture, 0}, {Op::Targets},
+                Refused({Op::Multisample, 3}), Refused({Op::Multisample, 0}), {Op::GetSamples}, {Op::Targets},
+                {Op::Resize, 40, 20}, {Op::Targets}, {Op::Picture, 12}, {Op::Multisample, 8}, {Op::Targets}},
+               Drag(kDrag, 10, 10, 3, 3, 2),
+               // The count is kept across Deinit and may not change without a drawer.
+               {{Op::Deinit}, {Op::GetSamples}, Refused({Op::Multisample, 1}), {Op::Init, 24, 24}, {Op::AddSurface},
+                {Op::GetSamples}, {Op::Targets}, {Op::Picture, 4}, {Op::Multisample, 1}, {Op::Targets}, {Op::Picture, 4}}})},
     };
     return table;
 }
 
+// A step's name and the numbers it takes. The first ops print three numbers
+// whether they use them or not, as their expected outputs were written.
 inline std::string Describe(const Step& step) {
-    static const char* const kNames[] = {"Init", "AddGraph", "AddCurve", "AddSurface", "InsertGraph",
-                                         "Delete", "UpdateAll", "Move", "Down", "Up", "Resize",
-                                         "Proportional", "ZoomToMouse"};
-    return std::string(kNames[static_cast<int>(step.op)]) + " " + std::to_string(step.a) + " " +
-           std::to_string(step.b) + " " + std::to_string(step.c);
+    static const struct {
+        const char* name;
+        int numbers;
+    } kOps[] = {{"Init", 3}, {"AddGraph", 3}, {"AddCurve", 3}, {"AddSurface", 3}, {"InsertGraph", 3},
+                {"Delete", 3}, {"UpdateAll", 3}, {"Move", 3}, {"Down", 3}, {"Up", 3}, {"Resize", 3},
+                {"Proportional", 3}, {"ZoomToMouse", 3}, {"Wheel", 3}, {"SetView", 4}, {"GetView", 0},
+                {"ResetView", 0}, {"Adaptive", 1}, {"FastLines", 1}, {"SetCamera", 3}, {"GetCamera", 0},
+                {"ResetCamera", 0}, {"Multisample", 1}, {"GetSamples", 0}, {"Picture", 1}, {"Deinit", 0},
+                {"Targets", 0}};
+    static_assert(sizeof kOps / sizeof kOps[0] == static_cast<std::size_t>(Op::Targets) + 1);
+    const auto& op = kOps[static_cast<int>(step.op)];
+    std::string out = op.name;
+    const int numbers[] = {step.a, step.b, step.c, step.d};
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of
+    // std::string operator+.
+    for (int i = 0; i < op.numbers; ++i) {
+        out += ' ';
+        out += std::to_string(numbers[i]);
+    }
+    return out;
 }
 
 // Bit patterns, spelled the same by every C library.
@@ -123,11 +218,64 @@ inline std::string Bits(double value) {
     return Hex(bits, 16);
 }
 
+inline std::string Bits(float value) {
+    std::uint32_t bits;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    return Hex(bits, 8);
+}
+
+// 64-bit FNV-1a, continued from `hash`.
+constexpr std::uint64_t kFnvBasis = 0xcbf29ce484222325u;
+inline std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t hash = kFnvBasis) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
 inline std::string Bytes(const std::vector<std::uint8_t>& bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (std::uint8_t byte : bytes) out += Hex(byte, 2);
     return out;
+}
+
+// A frame drawn into memory at a stride of `stride` bytes: the buffer is
+// preset so that bytes the library writes and bytes it must leave show apart.
+constexpr std::uint8_t kUnwritten = 0xEE;
+inline std::vector<std::uint8_t> PresetPicture(int height, int stride) {
+    return std::vector<std::uint8_t>(std::size_t(height > 0 ? height : 0) * std::size_t(stride > 0 ? stride : 0),
+                                     kUnwritten);
+}
+
+// The picture's pixels as a digest, with the two promises a reader checks at
+// a glance: every alpha byte 255, and the bytes beyond each row untouched.
+inline std::string DescribePicture(const std::vector<std::uint8_t>& pixels, int width, int height, int stride) {
+    int opaque = 0, padding = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < stride; ++x) {
+            const std::uint8_t byte = pixels[std::size_t(y) * std::size_t(stride) + std::size_t(x)];
+            if (x >= 4 * width)
+                padding += byte != kUnwritten;
+            else if (x % 4 == 3)
+                opaque += byte == 255;
+        }
+    std::string text = "picture ";
+    text += std::to_string(width);
+    text += " x ";
+    text += std::to_string(height);
+    text += ", stride ";
+    text += std::to_string(stride);
+    text += ", ";
+    text += std::to_string(opaque);
+    text += " opaque, ";
+    text += std::to_string(padding);
+    text += " padding bytes written, digest ";
+    text += Hex(Fnv1a(pixels.data(), pixels.size()), 16);
+    return text;
 }
 
 // The platform calls of one step, printed in full (--full) or as their number
@@ -142,10 +290,8 @@ public:
             out += '\n';
             return;
         }
-        for (char ch : line + "\n") {
-            hash ^= static_cast<unsigned char>(ch);
-            hash *= 0x100000001b3u;
-        }
+        hash = Fnv1a(line.data(), line.size(), hash);
+        hash = Fnv1a("\n", 1, hash);
         ++count;
     }
     void Flush(std::string& out) {
@@ -156,13 +302,13 @@ public:
             out += Hex(hash, 16);
             out += '\n';
         }
-        hash = 0xcbf29ce484222325u;
+        hash = kFnvBasis;
         count = 0;
     }
 
 private:
     bool full;
-    std::uint64_t hash = 0xcbf29ce484222325u;
+    std::uint64_t hash = kFnvBasis;
     int count = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FakePlatform3D.h"
 #include "Sessions.h"
@@ -122,12 +123,43 @@ void Flush(F::State& state, std::size_t& buffersSeen) {
     state.calls.clear();
 }
 
+int Picture(SpaceplotHandle handle, int width, int height, int padding) {
+    const int stride = SPACEPLOT_BITMAP_BYTES_PER_PIXEL * width + padding;
+    std::vector<std::uint8_t> pixels = S::PresetPicture(height, stride);
+    const int result = Spaceplot_RenderToBitmap(handle, pixels.data(), width, height, stride);
+    Line(S::DescribePicture(pixels, width, height, stride));
+    return result;
+}
+
+std::string Texture(const QelGraphDrawer::Platform3D::Texture2DDesc& desc) {
+    std::string text = "texture ";
+    text += std::to_string(desc.width);
+    text += " x ";
+    text += std::to_string(desc.height);
+    text += " ";
+    text += F::FormatName(desc.format);
+    text += ", ";
+    text += std::to_string(desc.sampleDesc.count);
+    text += " samples, quality ";
+    text += std::to_string(desc.sampleDesc.quality);
+    text += ", usage ";
+    text += std::to_string(static_cast<int>(desc.usage));
+    text += ", bind ";
+    text += std::to_string(desc.bindFlags);
+    text += ", cpu ";
+    text += std::to_string(desc.cpuAccessFlags);
+    return text;
+}
+
+float Radians(int thousandths) { return static_cast<float>(thousandths) / 1000.0f; }
+
 bool Run(const S::Session& session) {
     void* const window = reinterpret_cast<void*>(std::uintptr_t{0x1000});
     SpaceplotHandle handle = nullptr;
     if (Spaceplot_Create(&handle) != 1) return false;
     const std::shared_ptr<F::State> state = F::LatestState();
-    std::size_t buffersSeen = 0;
+    std::size_t buffersSeen = 0, texturesSeen = 0;
+    int width = 0, height = 0;
     bool ok = state && Spaceplot_SetGetGraphRangesCallback(handle, Ranges) == 1 &&
               Spaceplot_SetGetFunctionGraphPropertiesCallback(handle, FunctionProperties) == 1 &&
               Spaceplot_SetUpdateFunctionGraphCallback(handle, UpdateFunction) == 1 &&
@@ -141,13 +173,16 @@ bool Run(const S::Session& session) {
         int result = 0;
         switch (step.op) {
             case S::Op::Init:
-                state->SetClientRect(window, {0, 0, step.a, step.b});
+                width = step.a, height = step.b;
+                state->SetClientRect(window, {0, 0, width, height});
                 result = Spaceplot_Init(handle, window);
                 break;
             case S::Op::Resize:
-                state->SetClientRect(window, {0, 0, step.a, step.b});
+                width = step.a, height = step.b;
+                state->SetClientRect(window, {0, 0, width, height});
                 result = Spaceplot_HandleResize(handle);
                 break;
+            case S::Op::Deinit: result = Spaceplot_Deinit(handle); break;
             case S::Op::AddGraph: result = Spaceplot_AddGraph(handle); break;
             case S::Op::AddCurve: result = Spaceplot_AddParametricGraph(handle); break;
             case S::Op::AddSurface: result = Spaceplot_AddParametricSurfaceGraph(handle); break;
@@ -156,13 +191,42 @@ bool Run(const S::Session& session) {
             case S::Op::Move: result = Spaceplot_HandleMouseMove(handle, step.a, step.b, step.c); break;
             case S::Op::Down: result = Spaceplot_HandleMouseDown(handle, step.a, step.b, step.c, 0); break;
             case S::Op::Up: result = Spaceplot_HandleMouseUp(handle, step.a, step.b, step.c, 0); break;
+            case S::Op::Wheel: result = Spaceplot_HandleMouseWheel(handle, step.a, step.b, step.c); break;
+            case S::Op::SetCamera:
+                result = Spaceplot_SetCamera(handle, Radians(step.a), Radians(step.b), Radians(step.c));
+                break;
+            case S::Op::GetCamera: {
+                float pitch = 0, yaw = 0, fieldOfView = 0;
+                result = Spaceplot_GetCamera(handle, &pitch, &yaw, &fieldOfView);
+                Line("camera " + S::Bits(pitch) + " " + S::Bits(yaw) + " " + S::Bits(fieldOfView));
+                break;
+            }
+            case S::Op::ResetCamera: result = Spaceplot_ResetCamera(handle); break;
+            case S::Op::Multisample: result = Spaceplot_SetMultisampling(handle, step.a); break;
+            case S::Op::GetSamples: {
+                int samples = 0;
+                result = Spaceplot_GetMultisampling(handle, &samples);
+                Line("samples " + std::to_string(samples));
+                break;
+            }
+            case S::Op::Picture: result = Picture(handle, width, height, step.a); break;
+            case S::Op::Targets:
+                for (; texturesSeen < state->textureDescs.size(); ++texturesSeen)
+                    Line(Texture(state->textureDescs[texturesSeen]));
+                result = 1;
+                break;
             case S::Op::InsertGraph:
             case S::Op::Proportional:
-            case S::Op::ZoomToMouse: result = 0; break;
+            case S::Op::ZoomToMouse:
+            case S::Op::SetView:
+            case S::Op::GetView:
+            case S::Op::ResetView:
+            case S::Op::Adaptive:
+            case S::Op::FastLines: result = -1; break;
         }
         Line("  -> " + std::to_string(result));
         Flush(*state, buffersSeen);
-        ok = result == 1;
+        ok = result == step.expect;
     }
     return Spaceplot_Destroy(handle) == 1 && ok;
 }
@@ -180,7 +244,7 @@ int main(int argc, char** argv) {
         if (session.library != S::Library::Space) continue;
         Line(std::string("session ") + session.name);
         if (!Run(session)) {
-            std::fprintf(stderr, "FAILED: session '%s' stopped at a call that returned 0\n", session.name);
+            std::fprintf(stderr, "FAILED: session '%s' stopped at a call that returned what it must not\n", session.name);
             ++failed;
         }
     }
