@@ -208,10 +208,10 @@ public:
 
 class FakeSwapChain : public FakeObject<P::SwapChain> {
 public:
+    // The back buffer is made by the caller once the swap chain has its id:
+    // made here, it would take the id the swap chain's label already names.
     FakeSwapChain(State& state, std::string label, P::SwapChainDesc desc) : FakeObject(state, std::move(label)),
-                                                                            desc(desc) {
-        MakeBackBuffer(desc.bufferDesc.width, desc.bufferDesc.height);
-    }
+                                                                            desc(desc) {}
 
     // Like DXGI, a zero size means the size of the window's client area.
     void MakeBackBuffer(std::uint32_t width, std::uint32_t height) {
@@ -497,6 +497,7 @@ P::HResult FakeSystem::D3D11CreateDeviceAndSwapChain(P::Adapter* adapter, P::Dri
     auto& d = state->Make<FakeDevice>("Device");
     auto& c = state->Make<FakeContext>("DeviceContext");
     auto& s = state->Make<FakeSwapChain>("SwapChain", *swapChainDesc);
+    s.MakeBackBuffer(swapChainDesc->bufferDesc.width, swapChainDesc->bufferDesc.height);
     state->Last().created = d.id;
     *device = &d;
     *immediateContext = &c;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,8 +112,12 @@ public:
     std::vector<std::string> Leaks() const;  // labels of objects whose count is not 0
     template <class T, class... Args>
     T& Make(const std::string& kind, Args&&... args) {
-        std::string label = kind + "#" + std::to_string(NextId());
+        const int id = NextId();
+        std::string label = kind + "#" + std::to_string(id);
         T& result = Adopt(std::make_unique<T>(*this, std::move(label), std::forward<Args>(args)...), kind);
+        // An object made while another is under construction would take the
+        // id the outer one's label names.
+        if (result.id != id) throw std::logic_error("fake object " + result.label + " adopted as #" + std::to_string(result.id));
         created.push_back(result.label);
         return result;
     }
