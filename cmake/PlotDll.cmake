@@ -138,3 +138,27 @@ function(plot_check_export_table name)
   endif()
 endfunction()
 
+# plot_dll_beside(<program> <DLL target>...)
+# The one way a DLL of the project reaches a program that loads it by name
+# (or links its import library): copied into the folder of the current
+# directory's programs, again whenever it is relinked, before the program is
+# built. The programs of one folder share one copy.
+function(plot_dll_beside program)
+  get_target_property(own ${program} RUNTIME_OUTPUT_DIRECTORY)
+  if(own OR CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+    message(FATAL_ERROR "plot_dll_beside(${program}): the program must be built in its directory's binary folder")
+  endif()
+  file(RELATIVE_PATH where ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  foreach(library IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "${library}_dll_in_${where}" copier)
+    if(NOT TARGET ${copier})
+      set(copy ${CMAKE_CURRENT_BINARY_DIR}/${library}.dll)
+      add_custom_command(OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${library}> ${copy}
+        DEPENDS ${library}
+        VERBATIM)
+      add_custom_target(${copier} DEPENDS ${copy})
+    endif()
+    add_dependencies(${program} ${copier})
+  endforeach()
+endfunction()

@@ -62,7 +62,7 @@ void CheckFramePixels() {
     host.functions = {[](double) { return 0.5; }, [](double) { return -0.5; }};
     Scene scene(200, 150, 2);
     const PlaneplotHandle h = scene.Handle();
-    if (!WINHOST_CHECK("pixels: frame drawn", scene.ready && api.Planeplot_HandlePaint(h) == 1)) return;
+    if (!WINHOST_CHECK("pixels: frame drawn", scene.ready && api.HandlePaint(h) == 1)) return;
     const Capture cap = winhost::CaptureClient(scene.window.Handle());
     WINHOST_CHECK("pixels: screen read", cap.Width() == 200 && cap.Height() == 150);
     if (cap.Empty()) return;
@@ -112,7 +112,7 @@ void CheckFramePixels() {
     // With the host's properties: graph 1 blue and five pixels wide.
     host.looks = {{1, 0, 0, 1}, {0, 0, 1, 5}};
     WINHOST_CHECK("pixels: properties callback redraws",
-                  api.Planeplot_SetGetGraphPropertiesCallback(h, OnProperties) == 1 && host.propertiesCalls == 2);
+                  api.SetGetGraphPropertiesCallback(h, OnProperties) == 1 && host.propertiesCalls == 2);
     const Capture hosted = winhost::CaptureClient(scene.window.Handle());
     if (hosted.Empty()) return;
     const int run = LongestRun(hosted, 150, 90, 112, IsBlue);

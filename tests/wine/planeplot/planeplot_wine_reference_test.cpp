@@ -29,9 +29,8 @@ void SaveReferencePlot() {
 
     Scene scene(320, 240, 0);
     const PlaneplotHandle h = scene.Handle();
-    const bool drawn = scene.ready && api.Planeplot_SetGetGraphPropertiesCallback(h, OnProperties) == 1 &&
-                       api.Planeplot_AddGraph(h) == 1 && api.Planeplot_AddGraph(h) == 1 &&
-                       api.Planeplot_AddParametricGraph(h) == 1;
+    const bool drawn = scene.ready && api.SetGetGraphPropertiesCallback(h, OnProperties) == 1 && api.AddGraph(h) == 1 &&
+                       api.AddGraph(h) == 1 && api.AddParametricGraph(h) == 1;
     WINHOST_CHECK("reference: drawn", drawn);
     const Capture cap = winhost::CaptureClient(scene.window.Handle());
     const std::wstring path = winhost::ExecutableFolder() + L"planeplot-reference.bmp";
