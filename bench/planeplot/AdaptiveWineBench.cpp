@@ -2,7 +2,7 @@
 // (or Windows): an 800 x 600 window, sin x and tan x, adaptive sampling off
 // and on; each step is a refresh of the function graph and a Direct2D frame.
 // Prints the median and the minimum of the steps in milliseconds. Run by hand:
-//   scripts/wine-run.sh --display build/win32/bench/planeplot_adaptive_wine_bench.exe [steps]
+//   scripts/wine-run.sh build/win32/bench/planeplot_adaptive_wine_bench.exe [steps]
 #include "planeplot/PlaneplotExports.h"
 #include "tests/wine/common/WineHost.h"
 
