@@ -49,7 +49,7 @@ if(missing OR extra)
 endif()
 
 if(failed)
-  message("export table: FAILED")
+  message("export table: does not match")
   message(FATAL_ERROR "${TABLE} does not list the exports of ${DEF}")
 endif()
 if(DEFINED STAMP)

@@ -127,8 +127,8 @@ function(plot_check_export_table name)
     file(WRITE ${dir}/one_too_many.inl "${table}${foreign}\n")
     # Each must be refused, and for the reason planted (the message comes
     # before the error that ends the script).
-    set(one_too_few_says "not in the table: ${stem}_${dropped}\n(.|\n)*export table: FAILED")
-    set(one_too_many_says "not in [^:]*: ${stem}_NotAnExport\n(.|\n)*export table: FAILED")
+    set(one_too_few_says "not in the table: ${stem}_${dropped}\n(.|\n)*export table: does not match")
+    set(one_too_many_says "not in [^:]*: ${stem}_NotAnExport\n(.|\n)*export table: does not match")
     foreach(variant one_too_few one_too_many)
       add_test(NAME ${name}_export_table_refuses_${variant}
         COMMAND ${CMAKE_COMMAND} -DTABLE=${dir}/${variant}.inl -DDEF=${arg_DEF} -P ${script})
