@@ -66,7 +66,12 @@ void CheckTangent() {
     const int poles[] = {static_cast<int>(std::lround((-kPi / 2 - xMin) / 0.02)),
                          static_cast<int>(std::lround((kPi / 2 - xMin) / 0.02))};
     const int middle = kWidth / 2;
-    const Capture off = winhost::CaptureClient(window.Handle());
+    const auto acrossEveryPole = [&](const Capture& c) {
+        bool all = true;
+        for (int pole : poles) all = all && GraphPixelsNear(c, pole) >= kHeight / 2;
+        return all;
+    };
+    const Capture off = winhost::Awaited(window.Handle(), "off", acrossEveryPole);
     Save(off, L"planeplot-adaptive-off.bmp");
     WINHOST_CHECK("off: no sub-interval asked for", subIntervals == 0);
     for (int pole : poles) {
@@ -78,7 +83,11 @@ void CheckTangent() {
     WINHOST_CHECK("turned on", api.SetAdaptiveSampling(h, 1) == 1 && api.GetAdaptiveSampling(h, &on) == 1 && on);
     winhost::PumpMessages();
     // Setting it drew the frame: no paint in between.
-    const Capture onCap = winhost::CaptureClient(window.Handle());
+    const Capture onCap = winhost::Awaited(window.Handle(), "on", [&](const Capture& c) {
+        bool clear = GraphPixelsNear(c, middle) >= 5;
+        for (int pole : poles) clear = clear && GraphPixelsNear(c, pole) == 0;
+        return clear;
+    });
     Save(onCap, L"planeplot-adaptive-on.bmp");
     WINHOST_CHECKF("on: sub-intervals asked for", subIntervals > 0, "%d", subIntervals);
     for (int pole : poles) {

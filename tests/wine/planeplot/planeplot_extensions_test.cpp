@@ -79,12 +79,8 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The screen after one more frame of the window.
-    Capture Screen() {
-        api.HandlePaint(handle);
-        winhost::PumpMessages();
-        return winhost::CaptureClient(window.Handle());
-    }
+    // The screen after one more frame of the window, once it shows it.
+    Capture Screen();
 
     Window window;
     PlaneplotHandle handle = nullptr;
@@ -157,6 +153,19 @@ void Save(const Capture& capture, const wchar_t* name) {
 
 // ------------------------------------------------------------ the checks
 
+// The frame on the screen is known before it arrives: RenderToBitmap draws
+// the same frame, pixel for pixel (the bitmap case checks just that), so
+// the screen is read until it shows that picture.
+Capture Scene::Screen() {
+    api.HandlePaint(handle);
+    const SIZE size = window.ClientSize();
+    Picture expected(size.cx, size.cy);
+    if (expected.Render(handle) != 1) return winhost::Settled(window.Handle());
+    const Capture picture = expected.AsCapture();
+    return winhost::Awaited(window.Handle(), "the window's frame",
+                            [&](const Capture& c) { return Compare(c, picture, 0).pixels == 0; });
+}
+
 constexpr int kW = 200;
 constexpr int kH = 150;
 
@@ -204,8 +213,8 @@ void CheckBitmapLeavesTheWindowAlone() {
     colourShift = 0.7;
     Picture picture(kW, kH);
     WINHOST_CHECK("window alone: RenderToBitmap succeeds", picture.Render(scene.handle) == 1);
-    winhost::PumpMessages();
-    const Capture after = winhost::CaptureClient(scene.window.Handle());
+    // Nothing is to arrive: whatever might is given until the screen holds still.
+    const Capture after = winhost::Settled(scene.window.Handle());
     const Difference onScreen = Compare(before, after, 0);
     WINHOST_CHECKF("window alone: the screen keeps its frame", onScreen.pixels == 0, "%d pixels changed",
                    onScreen.pixels);

@@ -69,15 +69,17 @@ void CheckLabelsWithoutCalibri() {
             api.AddGraph(h) == 1 && api.HandlePaint(h) == 1;
     WINHOST_CHECK("fonts: frame drawn", ready);
     if (ready) {
-        const Capture cap = winhost::CaptureClient(window.Handle());
         // Off the axes (column 100, row 75) and off the graph (row 50).
-        const auto darkText = [&](int x0, int y0, int x1, int y1) {
-            return cap.Count(x0, y0, x1, y1, [](Rgb c, int x, int y) {
-                return IsDark(c) && std::abs(x - 100) > 3 && std::abs(y - 75) > 3 && std::abs(y - 50) > 3;
+        const auto darkText = [](const Capture& c, int x0, int y0, int x1, int y1) {
+            return c.Count(x0, y0, x1, y1, [](Rgb p, int x, int y) {
+                return IsDark(p) && std::abs(x - 100) > 3 && std::abs(y - 75) > 3 && std::abs(y - 50) > 3;
             });
         };
-        const int xLabels = darkText(2, 118, 198, 141);
-        const int yLabels = darkText(8, 4, 60, 105);
+        const Capture cap = winhost::Awaited(window.Handle(), "fonts: labels", [&](const Capture& c) {
+            return darkText(c, 2, 118, 198, 141) >= 20 && darkText(c, 8, 4, 60, 105) >= 20;
+        });
+        const int xLabels = darkText(cap, 2, 118, 198, 141);
+        const int yLabels = darkText(cap, 8, 4, 60, 105);
         Note("label text: %d dark pixels in the x label strip, %d in the y label strip", xLabels, yLabels);
         WINHOST_CHECKF("fonts: x label text present", xLabels >= 20, "%d dark pixels", xLabels);
         WINHOST_CHECKF("fonts: y label text present", yLabels >= 20, "%d dark pixels", yLabels);

@@ -8,6 +8,7 @@
 
 #include "tests/wine/planeplot/PlaneplotHost.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -166,8 +167,10 @@ void CheckSetAndGet(PlaneplotHandle h) {
                   api.GetView(h, &out[0], &out[1], &out[2], nullptr) == 0 && out[0] == 7 && out[1] == 7 && out[2] == 7);
 }
 
-// Pixels that differ between two captures of the same size.
+// Pixels that differ between two captures of the same size (all of them
+// when the sizes differ).
 int Differences(const Capture& a, const Capture& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return std::max(a.Width() * a.Height(), 1);
     int n = 0;
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x) {
@@ -187,23 +190,30 @@ void Run() {
                                                             api.SetView(h, -1, 1, -1, 1) == 0);
     WINHOST_CHECK("start", api.SetUpdateGraphCallback(h, Line) == 1 && api.Init(h, window.Handle()) == 1 &&
                                api.AddGraph(h) == 1 && api.HandlePaint(h) == 1);
-    winhost::PumpMessages();
-    const Capture first = winhost::CaptureClient(window.Handle());
+    // The first frame is the one with the line on it (Init and AddGraph
+    // drew frames before it): the gradient and the line in its default red.
+    const Capture first = winhost::Awaited(window.Handle(), "the first frame", [](const Capture& c) {
+        const bool gradient = winhost::Near(c.Brightest(120, 3, 190, 9), planeplot_host::kTopColour, 3);
+        return gradient && c.Count(0, 0, kWidth, kHeight, [](winhost::Rgb p, int, int) {
+                               return p.r > 150 && p.g < 100 && p.b < 100;
+                           }) >= kWidth / 2;
+    });
     WINHOST_CHECK("the first frame was read", !first.Empty());
 
     // Zoom to mouse stays off: the wheel zooms about the pointer regardless.
     CheckWheel(h);
     CheckSetAndGet(h);
-    const Capture moved = winhost::CaptureClient(window.Handle());
+    const Capture moved = winhost::Awaited(window.Handle(), "the changed view",
+                                           [&](const Capture& c) { return Differences(first, c) > 0; });
 
     asked.calls = 0;
     WINHOST_CHECK("reset view", api.ResetView(h) == 1);
     WINHOST_CHECKF("reset view asks once for the range of Init",
                    asked.calls == 1 && Near(asked.xMin, -2.01) && Near(asked.xMax, 2.01), "%d calls, %.17g ... %.17g",
                    asked.calls, asked.xMin, asked.xMax);
-    winhost::PumpMessages();
     // Reset drew the frame: no paint in between.
-    const Capture reset = winhost::CaptureClient(window.Handle());
+    const Capture reset = winhost::Awaited(window.Handle(), "the reset view",
+                                           [&](const Capture& c) { return Differences(first, c) == 0; });
     const int movedDiff = Differences(first, moved);
     const int resetDiff = Differences(first, reset);
     Note("pixels unlike the first frame: %d after the view changes, %d after the reset", movedDiff, resetDiff);

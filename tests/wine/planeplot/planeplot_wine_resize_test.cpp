@@ -34,8 +34,8 @@ void CheckResize() {
 
     // The target and the gradient follow the window: the new bottom-right
     // corner shows the gradient's bottom colour.
-    const Capture cap = winhost::CaptureClient(scene.window.Handle());
-    const Rgb corner = cap.Brightest(250, 186, 296, 196);
+    const Rgb corner = winhost::AwaitedBrightest(scene.window.Handle(), "resize: the new corner", 250, 186, 296, 196,
+                                                 kBottomColour, 5);
     Note("bottom right after the resize: (%d, %d, %d)", corner.r, corner.g, corner.b);
     WINHOST_CHECKF("resize: the frame fills the new area", winhost::Near(corner, kBottomColour, 5), "(%d, %d, %d)",
                    corner.r, corner.g, corner.b);
@@ -56,7 +56,7 @@ void CheckLifecycle() {
         const bool init = api.Init(h, window.Handle()) == 1;
         const bool add = api.AddGraph(h) == 1;
         const bool state = api.GetInitiated(h, &initiated) == 1 && initiated == 1;
-        const Rgb top = winhost::CaptureClient(window.Handle()).Brightest(70, 3, 110, 8);
+        const Rgb top = winhost::AwaitedBrightest(window.Handle(), "lifecycle", 70, 3, 110, 8, kTopColour, 3);
         const bool deinit = api.Deinit(h) == 1;
         cycles += init && add && state && winhost::Near(top, kTopColour, 3) && deinit;
     }
@@ -100,7 +100,7 @@ void CheckZeroSize() {
         const int count = host.updates.empty() ? -1 : host.updates.back().count;
         scene.window.Resize(120, 90);
         const bool grown = api.HandleResize(h) == 1;
-        const Rgb top = winhost::CaptureClient(scene.window.Handle()).Brightest(70, 3, 110, 8);
+        const Rgb top = winhost::AwaitedBrightest(scene.window.Handle(), row.name, 70, 3, 110, 8, kTopColour, 3);
         WINHOST_CHECKF(row.name,
                        scene.ready && shrunk && count == row.shrunk.cx + 1 && grown &&
                            winhost::Near(top, kTopColour, 3),
