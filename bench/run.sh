@@ -41,7 +41,7 @@ fi
 
 : >"$out/wine.txt"
 if [ "$wine" = 1 ]; then
-    (cd build/win32/bench/wine && "$repo/scripts/wine-run.sh" --display ./spaceplot_wine_bench.exe) \
+    (cd build/win32/bench/wine && "$repo/scripts/wine-run.sh" ./spaceplot_wine_bench.exe) \
         >"$out/wine.txt" 2>/dev/null || true
 fi
 

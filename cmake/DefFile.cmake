@@ -37,3 +37,19 @@ function(plot_symbol_pattern stdcall name out_var)
     set(${out_var} "(${name})" PARENT_SCOPE)
   endif()
 endfunction()
+
+# plot_names_apart(<expected> <found> <missing-var> <extra-var>): of two lists
+# of names (each passed quoted), those expected but not found and those found
+# but not expected. Shared by the scripts that hold a list against a .def file.
+function(plot_names_apart expected found missing_var extra_var)
+  set(missing ${expected})
+  set(extra ${found})
+  if(found)
+    list(REMOVE_ITEM missing ${found})
+  endif()
+  if(expected)
+    list(REMOVE_ITEM extra ${expected})
+  endif()
+  set(${missing_var} "${missing}" PARENT_SCOPE)
+  set(${extra_var} "${extra}" PARENT_SCOPE)
+endfunction()

@@ -86,3 +86,79 @@ function(plot_add_dll name)
         -P ${PLOT_DLL_SCRIPTS}/CheckDllExports.cmake)
   endif()
 endfunction()
+
+# plot_check_export_table(<name> TABLE <Exports.inl> DEF <file.def>)
+# The table of exports that the programs loading a DLL at run time are built
+# from (the Wine hosts, the demo, the benchmarks) is checked against the
+# .def file in every build (cmake/CheckExportTable.cmake), so that an export
+# added to one and not the other fails the build. With the tests, ctest also
+# shows that the check refuses a table with an export too few or too many.
+function(plot_check_export_table name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TABLE;DEF" "")
+  foreach(required TABLE DEF)
+    if(NOT arg_${required})
+      message(FATAL_ERROR "plot_check_export_table(${name}): ${required} is missing")
+    endif()
+  endforeach()
+  set(script ${PLOT_DLL_SCRIPTS}/CheckExportTable.cmake)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_export_table.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DTABLE=${arg_TABLE} -DDEF=${arg_DEF} -DSTAMP=${stamp} -P ${script}
+    DEPENDS ${arg_TABLE} ${arg_DEF} ${script} ${PLOT_DLL_SCRIPTS}/DefFile.cmake
+    COMMENT "Checking the export table ${arg_TABLE} against ${arg_DEF}"
+    VERBATIM)
+  add_custom_target(${name}_export_table ALL DEPENDS ${stamp})
+
+  if(PLOT_BUILD_TESTS)
+    # The doctored tables are written at configure time, from the table as it
+    # is then; a change to it configures again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${arg_TABLE} ${arg_DEF})
+    include(${PLOT_DLL_SCRIPTS}/DefFile.cmake)
+    plot_read_def(${arg_DEF} library names)
+    string(REGEX REPLACE "\\.[dD][lL][lL]$" "" stem "${library}")
+    file(READ ${arg_TABLE} table)
+    file(STRINGS ${arg_TABLE} entries REGEX "^[A-Z]+_EXPORT\\(")
+    list(GET entries 0 first)
+    string(REGEX REPLACE "\\(.*" "(NotAnExport)" foreign "${first}")
+    string(REGEX REPLACE "^[A-Z]+_EXPORT\\(([A-Za-z0-9_]+)\\).*" "\\1" dropped "${first}")
+    string(REPLACE "${first}\n" "" fewer "${table}")
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_export_table)
+    file(WRITE ${dir}/one_too_few.inl "${fewer}")
+    file(WRITE ${dir}/one_too_many.inl "${table}${foreign}\n")
+    # Each must be refused, and for the reason planted (the message comes
+    # before the error that ends the script).
+    set(one_too_few_says "not in the table: ${stem}_${dropped}\n(.|\n)*export table: does not match")
+    set(one_too_many_says "not in [^:]*: ${stem}_NotAnExport\n(.|\n)*export table: does not match")
+    foreach(variant one_too_few one_too_many)
+      add_test(NAME ${name}_export_table_refuses_${variant}
+        COMMAND ${CMAKE_COMMAND} -DTABLE=${dir}/${variant}.inl -DDEF=${arg_DEF} -P ${script})
+      set_tests_properties(${name}_export_table_refuses_${variant} PROPERTIES
+        PASS_REGULAR_EXPRESSION "${${variant}_says}")
+    endforeach()
+  endif()
+endfunction()
+
+# plot_dll_beside(<program> <DLL target>...)
+# The one way a DLL of the project reaches a program that loads it by name
+# (or links its import library): copied into the folder of the current
+# directory's programs, again whenever it is relinked, before the program is
+# built. The programs of one folder share one copy.
+function(plot_dll_beside program)
+  get_target_property(own ${program} RUNTIME_OUTPUT_DIRECTORY)
+  if(own OR CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+    message(FATAL_ERROR "plot_dll_beside(${program}): the program must be built in its directory's binary folder")
+  endif()
+  file(RELATIVE_PATH where ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  foreach(library IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "${library}_dll_in_${where}" copier)
+    if(NOT TARGET ${copier})
+      set(copy ${CMAKE_CURRENT_BINARY_DIR}/${library}.dll)
+      add_custom_command(OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${library}> ${copy}
+        DEPENDS ${library}
+        VERBATIM)
+      add_custom_target(${copier} DEPENDS ${copy})
+    endif()
+    add_dependencies(${program} ${copier})
+  endforeach()
+endfunction()

@@ -7,42 +7,14 @@
 
 #include <string>
 
-#include "planeplot/planeplot.h"
-#include "spaceplot/spaceplot.h"
-
-#define DEMO_PLANEPLOT_EXPORTS(X)                                                                             \
-    X(Create) X(Destroy) X(Init) X(Deinit) X(GetInitiated) X(HandleResize) X(HandlePaint) X(HandleMouseMove)  \
-    X(HandleMouseDown) X(HandleMouseUp) X(SetUpdateGraphCallback) X(SetUpdateParametricGraphCallback)         \
-    X(SetGetGraphPropertiesCallback) X(SetGetParametricGraphSizeCallback) X(GetProportionalZoom)              \
-    X(SetProportionalZoom) X(GetZoomToMouse) X(SetZoomToMouse) X(AddGraph) X(AddParametricGraph)              \
-    X(InsertGraph) X(InsertParametricGraph) X(DeleteGraph) X(GraphCount) X(UpdateGraphCache)                  \
-    X(UpdateGraphCaches) X(SetAdaptiveSampling) X(GetAdaptiveSampling) X(RenderToBitmap) X(SetFastLines)   \
-    X(GetFastLines) X(HandleMouseWheel) X(ResetView)
-
-#define DEMO_SPACEPLOT_EXPORTS(X)                                                                             \
-    X(Create) X(Destroy) X(Init) X(Deinit) X(GetInitiated) X(HandleResize) X(HandlePaint) X(HandleMouseMove)  \
-    X(HandleMouseDown) X(HandleMouseUp) X(AddGraph) X(AddParametricGraph) X(AddParametricSurfaceGraph)        \
-    X(DeleteGraph) X(UpdateGraphCache) X(UpdateGraphCaches) X(SetGetGraphRangesCallback)                      \
-    X(SetGetFunctionGraphPropertiesCallback) X(SetUpdateFunctionGraphCallback)                                \
-    X(SetGetParametricGraph3DPropertiesCallback) X(SetUpdateParametricGraph3DCallback)                        \
-    X(SetGetParametricSurfaceGraph3DPropertiesCallback) X(SetUpdateParametricSurfaceGraph3DCallback)          \
-    X(GetCamera) X(SetCamera) X(ResetCamera) X(HandleMouseWheel) X(RenderToBitmap) X(SetMultisampling)        \
-    X(GetMultisampling)
+#include "planeplot/PlaneplotExports.h"
+#include "spaceplot/SpaceplotExports.h"
 
 namespace demo {
 
 // One pointer per export, typed from the public header's own declaration.
-struct PlaneplotApi {
-#define DEMO_FIELD(name) decltype(&Planeplot_##name) name = nullptr;
-    DEMO_PLANEPLOT_EXPORTS(DEMO_FIELD)
-#undef DEMO_FIELD
-};
-
-struct SpaceplotApi {
-#define DEMO_FIELD(name) decltype(&Spaceplot_##name) name = nullptr;
-    DEMO_SPACEPLOT_EXPORTS(DEMO_FIELD)
-#undef DEMO_FIELD
-};
+using PlaneplotApi = PlaneplotExports;
+using SpaceplotApi = SpaceplotExports;
 
 // A loaded DLL and its exports. `error` says why loading failed, for the pane
 // to show; the module is freed with the object.
@@ -61,6 +33,8 @@ struct Library {
     bool Loaded() const { return module != nullptr; }
 };
 
+// Opens the DLL and resolves every export; keeps the module only when none
+// is missing.
 void Load(Library<PlaneplotApi>& library);
 void Load(Library<SpaceplotApi>& library);
 

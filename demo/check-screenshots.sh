@@ -11,7 +11,7 @@ done
 
 rm -rf "$out"
 mkdir -p "$out"
-"$run" --display "$demo" --screenshots "$out" --drag || { echo "the demo failed"; exit 1; }
+"$run" "$demo" --screenshots "$out" --drag || { echo "the demo failed"; exit 1; }
 
 failed=0 passed=0
 check() {  # check <description> <command...>

@@ -25,7 +25,7 @@ cmake --build "$build" -j "${PLOT_JOBS:-6}" --target demo
 
 echo "==== screenshots"
 rm -rf "$shots"
-"$here/wine-run.sh" --display "$build/demo/demo.exe" --full --screenshots "$shots" --drag
+"$here/wine-run.sh" "$build/demo/demo.exe" --full --screenshots "$shots" --drag
 echo "Screenshots saved in $shots:"
 ls -1 "$shots"
 

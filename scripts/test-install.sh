@@ -24,4 +24,4 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 cmake -S "$repo/examples" -B "$work/build" --toolchain "$toolchain" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/build"
-"$here/wine-run.sh" --display "$work/build/plot_host.exe"
+"$here/wine-run.sh" "$work/build/plot_host.exe"

@@ -18,8 +18,6 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No installer dialogs, and no debugger waiting for a person after a crash.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml=;winedbg.exe=d"}
 
-# --display is accepted for the callers that still ask for what is now always so.
-if [ "${1:-}" = "--display" ]; then shift; fi
 program=${1:?program}
 
 arch=$(plot_pe_arch "$program")

@@ -2,8 +2,8 @@
 // (or Windows): an 800 x 600 window, sin x and tan x, adaptive sampling off
 // and on; each step is a refresh of the function graph and a Direct2D frame.
 // Prints the median and the minimum of the steps in milliseconds. Run by hand:
-//   scripts/wine-run.sh --display build/win32/bench/planeplot_adaptive_wine_bench.exe [steps]
-#include "planeplot/planeplot.h"
+//   scripts/wine-run.sh build/win32/bench/planeplot_adaptive_wine_bench.exe [steps]
+#include "planeplot/PlaneplotExports.h"
 #include "tests/wine/common/WineHost.h"
 
 #include <algorithm>
@@ -14,27 +14,7 @@
 
 namespace {
 
-#define BENCH_EXPORTS(X)                                                                                  \
-    X(Planeplot_Create) X(Planeplot_Destroy) X(Planeplot_Init) X(Planeplot_SetUpdateGraphCallback)       \
-    X(Planeplot_AddGraph) X(Planeplot_HandleMouseDown) X(Planeplot_HandleMouseMove)                      \
-    X(Planeplot_SetAdaptiveSampling)
-
-struct Api {
-#define BENCH_FIELD(name) decltype(&::name) name = nullptr;
-    BENCH_EXPORTS(BENCH_FIELD)
-#undef BENCH_FIELD
-    bool Load(HMODULE module) {
-        bool ok = true;
-#define BENCH_RESOLVE(fn)                                                                      \
-    fn = reinterpret_cast<decltype(fn)>(reinterpret_cast<void*>(GetProcAddress(module, #fn))); \
-    ok = ok && fn;
-        BENCH_EXPORTS(BENCH_RESOLVE)
-#undef BENCH_RESOLVE
-        return ok;
-    }
-};
-
-Api api;
+PlaneplotExports api;
 int samples = 0;
 
 void PLANEPLOT_CALL Sine(int, double xMin, double xMax, double* values, int count) {
@@ -56,19 +36,19 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 void Run(const char* name, UpdateGraphCallback callback, int adaptive, int steps) {
     winhost::Window window(0, 0, 800, 600);
     PlaneplotHandle h = nullptr;
-    api.Planeplot_Create(&h);
-    api.Planeplot_SetUpdateGraphCallback(h, callback);
-    api.Planeplot_SetAdaptiveSampling(h, adaptive);
-    api.Planeplot_Init(h, window.Handle());
-    api.Planeplot_AddGraph(h);
-    api.Planeplot_HandleMouseDown(h, 0, 0, PLANEPLOT_BUTTON_PAN, 0);
+    api.Create(&h);
+    api.SetUpdateGraphCallback(h, callback);
+    api.SetAdaptiveSampling(h, adaptive);
+    api.Init(h, window.Handle());
+    api.AddGraph(h);
+    api.HandleMouseDown(h, 0, 0, PLANEPLOT_BUTTON_PAN, 0);
     std::vector<double> times;
     samples = 0;
     for (int i = 1; i <= steps; ++i) {
         const int x = (i % 64) < 32 ? i % 64 : 64 - i % 64;
         LARGE_INTEGER a, b;
         QueryPerformanceCounter(&a);
-        api.Planeplot_HandleMouseMove(h, x, 0, PLANEPLOT_HELD_PAN);
+        api.HandleMouseMove(h, x, 0, PLANEPLOT_HELD_PAN);
         QueryPerformanceCounter(&b);
         times.push_back(Milliseconds(a, b));
         winhost::PumpMessages();
@@ -78,7 +58,7 @@ void Run(const char* name, UpdateGraphCallback callback, int adaptive, int steps
                 adaptive ? "on" : "off", times[times.size() / 2], times.front(),
                 static_cast<double>(samples) / steps);
     std::fflush(stdout);
-    api.Planeplot_Destroy(h);
+    api.Destroy(h);
 }
 
 }  // namespace
@@ -86,7 +66,7 @@ void Run(const char* name, UpdateGraphCallback callback, int adaptive, int steps
 int main(int argc, char** argv) {
     winhost::PresentSynchronously();
     HMODULE module = LoadLibraryW(L"Planeplot.dll");
-    if (!module || !api.Load(module)) {
+    if (!module || !winhost::ResolveAll(module, api).empty()) {
         std::printf("cannot load Planeplot.dll and its exports\n");
         return 1;
     }

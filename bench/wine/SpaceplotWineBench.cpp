@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "MeshCases.h"
-#include "spaceplot/spaceplot.h"
+#include "spaceplot/SpaceplotExports.h"
+#include "tests/wine/common/Library.h"
 
 namespace {
 
@@ -97,37 +98,6 @@ void SPACEPLOT_CALL SurfacePoints(int, double, double, double, double, double* p
     host.samplesDone = Now();
 }
 
-struct Api {
-    HMODULE dll = LoadLibraryA("Spaceplot.dll");
-    template <class F>
-    F Get(const char* name) const {
-        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
-    }
-    decltype(&Spaceplot_Create) create = Get<decltype(&Spaceplot_Create)>("Spaceplot_Create");
-    decltype(&Spaceplot_Destroy) destroy = Get<decltype(&Spaceplot_Destroy)>("Spaceplot_Destroy");
-    decltype(&Spaceplot_Init) init = Get<decltype(&Spaceplot_Init)>("Spaceplot_Init");
-    decltype(&Spaceplot_AddGraph) addGraph = Get<decltype(&Spaceplot_AddGraph)>("Spaceplot_AddGraph");
-    decltype(&Spaceplot_AddParametricSurfaceGraph) addSurface =
-        Get<decltype(&Spaceplot_AddParametricSurfaceGraph)>("Spaceplot_AddParametricSurfaceGraph");
-    decltype(&Spaceplot_UpdateGraphCaches) update = Get<decltype(&Spaceplot_UpdateGraphCaches)>("Spaceplot_UpdateGraphCaches");
-    decltype(&Spaceplot_SetGetGraphRangesCallback) setRanges =
-        Get<decltype(&Spaceplot_SetGetGraphRangesCallback)>("Spaceplot_SetGetGraphRangesCallback");
-    decltype(&Spaceplot_SetGetFunctionGraphPropertiesCallback) setFunctionProperties =
-        Get<decltype(&Spaceplot_SetGetFunctionGraphPropertiesCallback)>("Spaceplot_SetGetFunctionGraphPropertiesCallback");
-    decltype(&Spaceplot_SetUpdateFunctionGraphCallback) setFunctionValues =
-        Get<decltype(&Spaceplot_SetUpdateFunctionGraphCallback)>("Spaceplot_SetUpdateFunctionGraphCallback");
-    decltype(&Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback) setSurfaceProperties =
-        Get<decltype(&Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback)>(
-            "Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback");
-    decltype(&Spaceplot_SetUpdateParametricSurfaceGraph3DCallback) setSurfacePoints =
-        Get<decltype(&Spaceplot_SetUpdateParametricSurfaceGraph3DCallback)>(
-            "Spaceplot_SetUpdateParametricSurfaceGraph3DCallback");
-    bool Complete() const {
-        return dll && create && destroy && init && setRanges && addGraph && addSurface && update &&
-               setFunctionProperties && setFunctionValues && setSurfaceProperties && setSurfacePoints;
-    }
-};
-
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     return DefWindowProcA(window, message, w, l);
 }
@@ -143,9 +113,11 @@ HWND MakeWindow() {
 }
 
 void Refreshes() {
-    const Api api;
-    if (!api.Complete()) {
+    SpaceplotExports api;
+    HMODULE dll = LoadLibraryA("Spaceplot.dll");
+    if (!dll || !winhost::ResolveAll(dll, api).empty()) {
         std::printf("refresh FAILED: Spaceplot.dll or an export missing\n");
+        if (dll) FreeLibrary(dll);
         return;
     }
     const HWND window = MakeWindow();
@@ -153,29 +125,30 @@ void Refreshes() {
         host.n = c.n;
         host.samples = c.parametric ? Torus(c.n) : Heights(c.n);
         SpaceplotHandle h = nullptr;
-        if (!api.create(&h) || !api.init(h, window)) {
+        if (!api.Create(&h) || !api.Init(h, window)) {
             std::printf("refresh %s FAILED: no drawer\n", c.name);
             continue;
         }
-        api.setFunctionProperties(h, &FunctionProperties);
-        api.setFunctionValues(h, &FunctionValues);
-        api.setSurfaceProperties(h, &SurfaceProperties);
-        api.setSurfacePoints(h, &SurfacePoints);
-        api.setRanges(h, &Ranges);
-        (c.parametric ? api.addSurface : api.addGraph)(h);
-        api.addGraph(h);
+        api.SetGetFunctionGraphPropertiesCallback(h, &FunctionProperties);
+        api.SetUpdateFunctionGraphCallback(h, &FunctionValues);
+        api.SetGetParametricSurfaceGraph3DPropertiesCallback(h, &SurfaceProperties);
+        api.SetUpdateParametricSurfaceGraph3DCallback(h, &SurfacePoints);
+        api.SetGetGraphRangesCallback(h, &Ranges);
+        (c.parametric ? api.AddParametricSurfaceGraph : api.AddGraph)(h);
+        api.AddGraph(h);
         double best = 1e300;
         for (int i = 0; i < Runs(c.n) / 4; ++i) {
             host.samplesDone = host.markerReached = 0;
-            api.update(h);
+            api.UpdateGraphCaches(h);
             if (host.markerReached > 0) {
                 best = std::min(best, host.markerReached - host.samplesDone);
             }
         }
         std::printf("refresh %s ns %.0f\n", c.name, best);
-        api.destroy(h);
+        api.Destroy(h);
     }
     DestroyWindow(window);
+    FreeLibrary(dll);
 }
 
 }  // namespace

@@ -13,31 +13,12 @@
 #include <limits>
 #include <vector>
 
-#include "planeplot/planeplot.h"
+#include "planeplot/PlaneplotExports.h"
+#include "tests/wine/common/Library.h"
 
 namespace {
 
-#define PLANEPLOT_EXPORTS(X)                                                                                  \
-    X(Planeplot_Create) X(Planeplot_Destroy) X(Planeplot_Init) X(Planeplot_Deinit) X(Planeplot_HandlePaint)  \
-    X(Planeplot_HandleMouseDown) X(Planeplot_HandleMouseMove) X(Planeplot_HandleMouseUp)                     \
-    X(Planeplot_SetUpdateGraphCallback) X(Planeplot_SetGetGraphPropertiesCallback) X(Planeplot_AddGraph)     \
-    X(Planeplot_SetFastLines)
-
-struct Api {
-#define PLANEPLOT_FIELD(name) decltype(&::name) name = nullptr;
-    PLANEPLOT_EXPORTS(PLANEPLOT_FIELD)
-#undef PLANEPLOT_FIELD
-    bool Load(HMODULE module) {
-        bool ok = true;
-#define PLANEPLOT_RESOLVE(fn)                                                                     \
-    fn = reinterpret_cast<decltype(fn)>(reinterpret_cast<void*>(GetProcAddress(module, #fn))); \
-    ok = ok && fn != nullptr;
-        PLANEPLOT_EXPORTS(PLANEPLOT_RESOLVE)
-#undef PLANEPLOT_RESOLVE
-        return ok;
-    }
-};
-Api api;
+PlaneplotExports api;
 
 // The demo's function graphs and three more of the same kind: tan x and 1/x
 // break where they jump, as the demo's do.
@@ -108,35 +89,35 @@ std::vector<double> Measure(int width, int height, int graphs, bool fast, int ru
     HWND hwnd = CreateWindowExW(0, L"PlaneplotDragBench", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     PlaneplotHandle handle = nullptr;
-    if (!hwnd || !api.Planeplot_Create(&handle) || !api.Planeplot_Init(handle, hwnd)) {
+    if (!hwnd || !api.Create(&handle) || !api.Init(handle, hwnd)) {
         std::printf("cannot set up %dx%d\n", width, height);
-        if (handle) api.Planeplot_Destroy(handle);
+        if (handle) api.Destroy(handle);
         if (hwnd) DestroyWindow(hwnd);
         return times;
     }
-    api.Planeplot_SetUpdateGraphCallback(handle, OnUpdate);
-    api.Planeplot_SetGetGraphPropertiesCallback(handle, OnProperties);
-    for (int i = 0; i < graphs; ++i) api.Planeplot_AddGraph(handle);
-    api.Planeplot_SetFastLines(handle, fast ? 1 : 0);
+    api.SetUpdateGraphCallback(handle, OnUpdate);
+    api.SetGetGraphPropertiesCallback(handle, OnProperties);
+    for (int i = 0; i < graphs; ++i) api.AddGraph(handle);
+    api.SetFastLines(handle, fast ? 1 : 0);
     Pump();
     for (int run = 0; run < runs; ++run) {
         int x = width / 2, y = height / 2;
-        api.Planeplot_HandleMouseMove(handle, x, y, 0);
-        api.Planeplot_HandleMouseDown(handle, x, y, PLANEPLOT_BUTTON_PAN, 0);
+        api.HandleMouseMove(handle, x, y, 0);
+        api.HandleMouseDown(handle, x, y, PLANEPLOT_BUTTON_PAN, 0);
         for (int s = 0; s < steps; ++s) {
             x += (s < steps / 2) ? 4 : -4;
             y += (s < steps / 2) ? 2 : -2;
             LARGE_INTEGER t0, t1;
             QueryPerformanceCounter(&t0);
-            api.Planeplot_HandleMouseMove(handle, x, y, PLANEPLOT_HELD_PAN);
+            api.HandleMouseMove(handle, x, y, PLANEPLOT_HELD_PAN);
             QueryPerformanceCounter(&t1);
             times.push_back(Milliseconds(t0, t1));
             Pump();
         }
-        api.Planeplot_HandleMouseUp(handle, x, y, PLANEPLOT_BUTTON_PAN, 0);
+        api.HandleMouseUp(handle, x, y, PLANEPLOT_BUTTON_PAN, 0);
     }
-    api.Planeplot_Deinit(handle);
-    api.Planeplot_Destroy(handle);
+    api.Deinit(handle);
+    api.Destroy(handle);
     DestroyWindow(hwnd);
     Pump();
     return times;
@@ -154,7 +135,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int steps = argc > 2 ? std::max(2, std::atoi(argv[2])) : 20;
     HMODULE module = LoadLibraryW(L"Planeplot.dll");
-    if (!module || !api.Load(module)) {
+    if (!module || !winhost::ResolveAll(module, api).empty()) {
         std::printf("cannot load Planeplot.dll and its exports\n");
         return 1;
     }

@@ -10,4 +10,4 @@ cmake --build "$build" --target planeplot_drag_bench -j 6 >/dev/null
 # The DLL is copied when the benchmark links; a DLL rebuilt alone is copied here.
 cp "$build/planeplot/platform/win32/Planeplot.dll" "$build/bench/wine2d/"
 cd "$build/bench/wine2d"
-exec "$repo/scripts/wine-run.sh" --display ./planeplot_drag_bench.exe "$@"
+exec "$repo/scripts/wine-run.sh" ./planeplot_drag_bench.exe "$@"

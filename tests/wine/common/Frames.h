@@ -5,7 +5,9 @@
 // thread, so right after EndDraw or Present the screen may still show the
 // previous frame. A host either turns that thread off for its executable
 // before the DLL is loaded (PresentSynchronously) or waits, with a bound,
-// for the screen to change and settle (Drawn).
+// for the screen to change and settle (Drawn). Either way a check reads the
+// screen until it shows what the check expects, within a bound (Awaited), so
+// that a frame late on a loaded machine is waited for rather than judged.
 
 #include "tests/wine/common/Report.h"
 #include "tests/wine/common/Screen.h"
@@ -72,6 +74,38 @@ inline Capture Settled(HWND window) {
         now = std::move(next);
     }
     return now;
+}
+
+// How long a check waits for the picture it expects: long, since under load
+// the presenting thread may lag far behind the export that drew; a picture
+// that is there already is taken at the first read.
+constexpr DWORD kPictureBoundMs = 5000;
+
+// The screen over `window` once `shows` holds for it, read every 10 ms for
+// at most `boundMs`. After the bound, the last read (and a note of the
+// wait), so that the checks on it fail with what they saw.
+template <class Shows>
+Capture Awaited(HWND window, const char* name, Shows shows, DWORD boundMs = kPictureBoundMs) {
+    const DWORD start = GetTickCount();
+    Capture now = Screen(window);
+    bool shown = shows(now);
+    while (!shown && GetTickCount() - start < boundMs) {
+        Sleep(10);
+        now = Screen(window);
+        shown = shows(now);
+    }
+    if (!shown) Note("%s: the picture expected was not on the screen after %lu ms", name, boundMs);
+    return now;
+}
+
+// The brightest pixel of the region [x0, x1) x [y0, y1) of the screen once
+// it is near `colour`: a background (lines and text only darken it)
+// awaited like any picture.
+inline Rgb AwaitedBrightest(HWND window, const char* name, int x0, int y0, int x1, int y1, Rgb colour,
+                            int tolerance) {
+    return Awaited(window, name,
+                   [&](const Capture& c) { return Near(c.Brightest(x0, y0, x1, y1), colour, tolerance); })
+        .Brightest(x0, y0, x1, y1);
 }
 
 // Runs an export that draws a frame (reported under `name`) and returns the

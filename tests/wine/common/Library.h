@@ -20,11 +20,28 @@ inline HMODULE LoadByName(const wchar_t* file, const char* name) {
     return module;
 }
 
-// Points `fn` at the export `name`, or adds the name to `missing`.
-template <class Fn>
-void Resolve(HMODULE module, const char* name, Fn& fn, std::string& missing) {
-    fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    if (!fn) missing.append(" ").append(name);
+// Resolves every member of a library's table of exports (PlaneplotExports,
+// SpaceplotExports) in `module`; returns the names missing, each after a space.
+template <class Exports>
+std::string ResolveAll(HMODULE module, Exports& exports) {
+    return exports.Resolve(
+        [module](const char* name) { return reinterpret_cast<void (*)()>(GetProcAddress(module, name)); });
+}
+
+// Loads `file` by name and resolves all of `exports` in it, reporting both
+// under `name`; null (and the module freed) when either fails.
+template <class Exports>
+HMODULE Open(const wchar_t* file, const char* name, Exports& exports) {
+    HMODULE module = LoadByName(file, (std::string("load ") + name + " by name").c_str());
+    if (!module) return nullptr;
+    const std::string missing = ResolveAll(module, exports);
+    if (!WINHOST_CHECKF((std::string(name) + ": every export resolves by its plain name").c_str(), missing.empty(),
+                        "missing:%s", missing.c_str())) {
+        FreeLibrary(module);
+        exports = Exports{};
+        return nullptr;
+    }
+    return module;
 }
 
 // One subject of a host. Without arguments every case runs; with

@@ -5,16 +5,8 @@
 
 namespace planeplot_host {
 
-Api api;
+PlaneplotExports api;
 Host host;
-
-std::string Api::Load(HMODULE module) {
-    std::string missing;
-#define PLANEPLOT_RESOLVE(fn) winhost::Resolve(module, #fn, fn, missing);
-    PLANEPLOT_EXPORTS(PLANEPLOT_RESOLVE)
-#undef PLANEPLOT_RESOLVE
-    return missing;
-}
 
 namespace {
 
@@ -56,41 +48,37 @@ void PLANEPLOT_CALL OnProperties(int index, double* red, double* green, double* 
     *lineWidth = look.lineWidth;
 }
 
-Drawer::Drawer() { created_ = api.Planeplot_Create(&handle_) == 1 && handle_ != nullptr; }
+Drawer::Drawer() { created_ = api.Create(&handle_) == 1 && handle_ != nullptr; }
 
 Drawer::~Drawer() {
-    if (handle_) api.Planeplot_Destroy(handle_);
+    if (handle_) api.Destroy(handle_);
 }
 
 bool Drawer::Start(HWND window) {
-    return api.Planeplot_SetUpdateGraphCallback(handle_, OnUpdate) == 1 &&
-           api.Planeplot_SetUpdateParametricGraphCallback(handle_, OnParametric) == 1 &&
-           api.Planeplot_SetGetParametricGraphSizeCallback(handle_, OnParametricSize) == 1 &&
-           api.Planeplot_Init(handle_, window) == 1;
+    return api.SetUpdateGraphCallback(handle_, OnUpdate) == 1 &&
+           api.SetUpdateParametricGraphCallback(handle_, OnParametric) == 1 &&
+           api.SetGetParametricGraphSizeCallback(handle_, OnParametricSize) == 1 && api.Init(handle_, window) == 1;
 }
 
 Scene::Scene(int width, int height, int graphs, int x, int y) : window(x, y, width, height) {
     ready = drawer.Created() && drawer.Start(window.Handle());
-    for (int i = 0; i < graphs && ready; ++i) ready = api.Planeplot_AddGraph(drawer.Get()) == 1;
+    for (int i = 0; i < graphs && ready; ++i) ready = api.AddGraph(drawer.Get()) == 1;
 }
 
 bool Close(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
 
 double InitialXMax(int clientWidth) { return (clientWidth + 1) * 0.02 * 0.5; }
 
-int Main(int argc, char** argv, const std::vector<Case>& cases) {
+int Main(int argc, char** argv, const std::vector<Case>& cases, Callbacks callbacks) {
     winhost::ReportCrashes();
     // Every pixel check of these hosts reads the screen right after
     // EndDraw returns, so this comes before the DLL is loaded.
     WINHOST_CHECK("presenting thread turned off for this executable", winhost::PresentSynchronously());
-    HMODULE module = winhost::LoadByName(L"Planeplot.dll", "load Planeplot.dll by name");
+    HMODULE module = winhost::Open(L"Planeplot.dll", "Planeplot.dll", api);
     if (!module) return winhost::Finish();
-    const std::string missing = api.Load(module);
-    if (!WINHOST_CHECKF("resolve every export", missing.empty(), "missing:%s", missing.c_str())) {
-        return winhost::Finish();
-    }
-    winhost::RunCases(argc, argv, cases, [](const Case& c) {
+    winhost::RunCases(argc, argv, cases, [callbacks](const Case& c) {
         c.run();
+        if (callbacks == Callbacks::kOwn) return;
         std::string asked;
         for (int index : host.unknown) asked.append(" ").append(std::to_string(index));
         WINHOST_CHECKF((std::string(c.name) + ": callbacks only for graphs the host defined").c_str(),

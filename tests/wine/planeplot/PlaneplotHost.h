@@ -4,7 +4,7 @@
 // name, the host's side of the callbacks (what it defines and what the
 // library asked of it), a drawer on a window, and the host's main.
 
-#include "planeplot/planeplot.h"
+#include "planeplot/PlaneplotExports.h"
 #include "tests/wine/common/WineHost.h"
 
 #include <functional>
@@ -13,28 +13,8 @@
 
 namespace planeplot_host {
 
-#define PLANEPLOT_EXPORTS(X)                                                                                  \
-    X(Planeplot_Create) X(Planeplot_Destroy) X(Planeplot_Init) X(Planeplot_Deinit) X(Planeplot_GetInitiated) \
-    X(Planeplot_HandleResize) X(Planeplot_HandlePaint) X(Planeplot_HandleMouseMove)                          \
-    X(Planeplot_HandleMouseDown) X(Planeplot_HandleMouseUp) X(Planeplot_SetUpdateGraphCallback)              \
-    X(Planeplot_SetUpdateParametricGraphCallback) X(Planeplot_SetGetGraphPropertiesCallback)                 \
-    X(Planeplot_SetGetParametricGraphSizeCallback) X(Planeplot_GetProportionalZoom)                          \
-    X(Planeplot_SetProportionalZoom) X(Planeplot_GetZoomToMouse) X(Planeplot_SetZoomToMouse)                 \
-    X(Planeplot_AddGraph) X(Planeplot_AddParametricGraph) X(Planeplot_InsertGraph)                           \
-    X(Planeplot_InsertParametricGraph) X(Planeplot_DeleteGraph) X(Planeplot_GraphCount)                      \
-    X(Planeplot_UpdateGraphCache) X(Planeplot_UpdateGraphCaches)
-
 // The library's exports, found by name at run time as a host finds them.
-struct Api {
-#define PLANEPLOT_FIELD(name) decltype(&::name) name = nullptr;
-    PLANEPLOT_EXPORTS(PLANEPLOT_FIELD)
-#undef PLANEPLOT_FIELD
-
-    // Returns the names that could not be resolved.
-    std::string Load(HMODULE module);
-};
-
-extern Api api;
+extern PlaneplotExports api;
 
 // ------------------------------------------------------------ the host's side
 
@@ -109,11 +89,15 @@ double InitialXMax(int clientWidth);
 inline const winhost::Rgb kTopColour{255, 255, 255};
 inline const winhost::Rgb kBottomColour{232, 242, 247};  // (0.91, 0.95, 0.97) in bytes
 
+// Whose callbacks a host's cases register: the shared ones above, and then
+// every case is also checked to have been asked only about graphs the host
+// defined, or callbacks of the host's own, which keep their own account.
+enum class Callbacks { kShared, kOwn };
+
 // A host's main: frames on screen before EndDraw returns, the DLL loaded by
 // name with all its exports, then the cases (those named on the command
-// line, or all), and a check that the library asked only about graphs the
-// host defined.
+// line, or all).
 using Case = winhost::Case<void (*)()>;
-int Main(int argc, char** argv, const std::vector<Case>& cases);
+int Main(int argc, char** argv, const std::vector<Case>& cases, Callbacks callbacks = Callbacks::kShared);
 
 }  // namespace planeplot_host

@@ -6,8 +6,7 @@
 // A small window keeps the frame cheap (a Direct2D line costs a few hundred
 // microseconds here); nothing is timed.
 
-#include "planeplot/planeplot.h"
-#include "tests/wine/common/WineHost.h"
+#include "tests/wine/planeplot/PlaneplotHost.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,25 +19,7 @@ using winhost::Note;
 using winhost::Rgb;
 using winhost::Window;
 
-#define ADAPTIVE_EXPORTS(X)                                                                                     \
-    X(Planeplot_Create) X(Planeplot_Destroy) X(Planeplot_Init) X(Planeplot_Deinit)                             \
-    X(Planeplot_SetUpdateGraphCallback) X(Planeplot_SetGetGraphPropertiesCallback) X(Planeplot_AddGraph)        \
-    X(Planeplot_HandlePaint) X(Planeplot_SetAdaptiveSampling) X(Planeplot_GetAdaptiveSampling)
-
-struct Api {
-#define ADAPTIVE_FIELD(name) decltype(&::name) name = nullptr;
-    ADAPTIVE_EXPORTS(ADAPTIVE_FIELD)
-#undef ADAPTIVE_FIELD
-    std::string Load(HMODULE module) {
-        std::string missing;
-#define ADAPTIVE_RESOLVE(fn) winhost::Resolve(module, #fn, fn, missing);
-        ADAPTIVE_EXPORTS(ADAPTIVE_RESOLVE)
-#undef ADAPTIVE_RESOLVE
-        return missing;
-    }
-};
-
-Api api;
+using planeplot_host::api;
 int subIntervals = 0;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -73,20 +54,24 @@ void CheckTangent() {
     Window window(0, 0, kWidth, kHeight);
     WINHOST_CHECK("window", static_cast<bool>(window));
     PlaneplotHandle h = nullptr;
-    WINHOST_CHECK("create", api.Planeplot_Create(&h) == 1);
+    WINHOST_CHECK("create", api.Create(&h) == 1);
     PlaneplotBool on = true;
-    WINHOST_CHECK("off by default", api.Planeplot_GetAdaptiveSampling(h, &on) == 1 && !on);
-    WINHOST_CHECK("start", api.Planeplot_SetUpdateGraphCallback(h, Tangent) == 1 &&
-                               api.Planeplot_SetGetGraphPropertiesCallback(h, Blue) == 1 &&
-                               api.Planeplot_Init(h, window.Handle()) == 1 && api.Planeplot_AddGraph(h) == 1 &&
-                               api.Planeplot_HandlePaint(h) == 1);
+    WINHOST_CHECK("off by default", api.GetAdaptiveSampling(h, &on) == 1 && !on);
+    WINHOST_CHECK("start", api.SetUpdateGraphCallback(h, Tangent) == 1 &&
+                               api.SetGetGraphPropertiesCallback(h, Blue) == 1 && api.Init(h, window.Handle()) == 1 &&
+                               api.AddGraph(h) == 1 && api.HandlePaint(h) == 1);
     winhost::PumpMessages();
     // The view starts at x = -(width + 1) / 2 * 0.02 with 0.02 per column.
     const double xMin = -(kWidth + 1) * 0.01;
     const int poles[] = {static_cast<int>(std::lround((-kPi / 2 - xMin) / 0.02)),
                          static_cast<int>(std::lround((kPi / 2 - xMin) / 0.02))};
     const int middle = kWidth / 2;
-    const Capture off = winhost::CaptureClient(window.Handle());
+    const auto acrossEveryPole = [&](const Capture& c) {
+        bool all = true;
+        for (int pole : poles) all = all && GraphPixelsNear(c, pole) >= kHeight / 2;
+        return all;
+    };
+    const Capture off = winhost::Awaited(window.Handle(), "off", acrossEveryPole);
     Save(off, L"planeplot-adaptive-off.bmp");
     WINHOST_CHECK("off: no sub-interval asked for", subIntervals == 0);
     for (int pole : poles) {
@@ -95,11 +80,14 @@ void CheckTangent() {
                        n);
     }
 
-    WINHOST_CHECK("turned on", api.Planeplot_SetAdaptiveSampling(h, 1) == 1 &&
-                                   api.Planeplot_GetAdaptiveSampling(h, &on) == 1 && on);
+    WINHOST_CHECK("turned on", api.SetAdaptiveSampling(h, 1) == 1 && api.GetAdaptiveSampling(h, &on) == 1 && on);
     winhost::PumpMessages();
     // Setting it drew the frame: no paint in between.
-    const Capture onCap = winhost::CaptureClient(window.Handle());
+    const Capture onCap = winhost::Awaited(window.Handle(), "on", [&](const Capture& c) {
+        bool clear = GraphPixelsNear(c, middle) >= 5;
+        for (int pole : poles) clear = clear && GraphPixelsNear(c, pole) == 0;
+        return clear;
+    });
     Save(onCap, L"planeplot-adaptive-on.bmp");
     WINHOST_CHECKF("on: sub-intervals asked for", subIntervals > 0, "%d", subIntervals);
     for (int pole : poles) {
@@ -112,22 +100,12 @@ void CheckTangent() {
     WINHOST_CHECKF("on: as many pixels on the middle branch as off", branch == offBranch, "%d on, %d off", branch,
                    offBranch);
 
-    WINHOST_CHECK("deinit keeps it", api.Planeplot_Deinit(h) == 1 && api.Planeplot_GetAdaptiveSampling(h, &on) == 1 &&
-                                         on);
-    WINHOST_CHECK("destroy", api.Planeplot_Destroy(h) == 1);
+    WINHOST_CHECK("deinit keeps it", api.Deinit(h) == 1 && api.GetAdaptiveSampling(h, &on) == 1 && on);
+    WINHOST_CHECK("destroy", api.Destroy(h) == 1);
 }
 
 }  // namespace
 
-int main() {
-    winhost::ReportCrashes();
-    WINHOST_CHECK("frames reach the screen before EndDraw returns", winhost::PresentSynchronously());
-    HMODULE module = LoadLibraryW(L"Planeplot.dll");
-    WINHOST_CHECKF("load Planeplot.dll by name", module != nullptr, "error %lu", GetLastError());
-    if (!module) return winhost::Finish();
-    const std::string missing = api.Load(module);
-    WINHOST_CHECKF("resolve the exports, the two new ones among them", missing.empty(), "missing:%s", missing.c_str());
-    if (missing.empty()) CheckTangent();
-    FreeLibrary(module);
-    return winhost::Finish();
+int main(int argc, char** argv) {
+    return planeplot_host::Main(argc, argv, {{"tangent", CheckTangent}}, planeplot_host::Callbacks::kOwn);
 }

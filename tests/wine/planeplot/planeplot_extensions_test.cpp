@@ -3,8 +3,7 @@
 // the fast-lines picture against the default one. Every difference found is
 // printed with its size, so that a tolerance is a measured one.
 
-#include "planeplot/planeplot.h"
-#include "tests/wine/common/WineHost.h"
+#include "tests/wine/planeplot/PlaneplotHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,28 +20,7 @@ using winhost::Note;
 using winhost::Rgb;
 using winhost::Window;
 
-#define PLANEPLOT_EXPORTS(X)                                                                                  \
-    X(Planeplot_Create) X(Planeplot_Destroy) X(Planeplot_Init) X(Planeplot_Deinit) X(Planeplot_HandleResize) \
-    X(Planeplot_HandlePaint) X(Planeplot_SetUpdateGraphCallback) X(Planeplot_SetUpdateParametricGraphCallback) \
-    X(Planeplot_SetGetGraphPropertiesCallback) X(Planeplot_SetGetParametricGraphSizeCallback)                \
-    X(Planeplot_AddGraph) X(Planeplot_AddParametricGraph) X(Planeplot_RenderToBitmap)                       \
-    X(Planeplot_SetFastLines) X(Planeplot_GetFastLines)
-
-struct Api {
-#define PLANEPLOT_FIELD(name) decltype(&::name) name = nullptr;
-    PLANEPLOT_EXPORTS(PLANEPLOT_FIELD)
-#undef PLANEPLOT_FIELD
-
-    std::string Load(HMODULE module) {
-        std::string missing;
-#define PLANEPLOT_RESOLVE(fn) winhost::Resolve(module, #fn, fn, missing);
-        PLANEPLOT_EXPORTS(PLANEPLOT_RESOLVE)
-#undef PLANEPLOT_RESOLVE
-        return missing;
-    }
-};
-
-Api api;
+using planeplot_host::api;
 
 // ------------------------------------------------------------ the host's scene
 
@@ -85,29 +63,24 @@ class Scene {
 public:
     Scene(int width, int height) : window(0, 0, width, height) {
         colourShift = 0.0;
-        ok = window && api.Planeplot_Create(&handle) == 1 && api.Planeplot_Init(handle, window.Handle()) == 1 &&
-             api.Planeplot_SetUpdateGraphCallback(handle, OnUpdate) == 1 &&
-             api.Planeplot_SetUpdateParametricGraphCallback(handle, OnUpdateParametric) == 1 &&
-             api.Planeplot_SetGetParametricGraphSizeCallback(handle, OnSize) == 1 &&
-             api.Planeplot_SetGetGraphPropertiesCallback(handle, OnProperties) == 1 &&
-             api.Planeplot_AddGraph(handle) == 1 && api.Planeplot_AddGraph(handle) == 1 &&
-             api.Planeplot_AddGraph(handle) == 1 && api.Planeplot_AddParametricGraph(handle) == 1;
+        ok = window && api.Create(&handle) == 1 && api.Init(handle, window.Handle()) == 1 &&
+             api.SetUpdateGraphCallback(handle, OnUpdate) == 1 &&
+             api.SetUpdateParametricGraphCallback(handle, OnUpdateParametric) == 1 &&
+             api.SetGetParametricGraphSizeCallback(handle, OnSize) == 1 &&
+             api.SetGetGraphPropertiesCallback(handle, OnProperties) == 1 && api.AddGraph(handle) == 1 &&
+             api.AddGraph(handle) == 1 && api.AddGraph(handle) == 1 && api.AddParametricGraph(handle) == 1;
     }
     ~Scene() {
         if (handle) {
-            api.Planeplot_Deinit(handle);
-            api.Planeplot_Destroy(handle);
+            api.Deinit(handle);
+            api.Destroy(handle);
         }
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The screen after one more frame of the window.
-    Capture Screen() {
-        api.Planeplot_HandlePaint(handle);
-        winhost::PumpMessages();
-        return winhost::CaptureClient(window.Handle());
-    }
+    // The screen after one more frame of the window, once it shows it.
+    Capture Screen();
 
     Window window;
     PlaneplotHandle handle = nullptr;
@@ -121,9 +94,7 @@ struct Picture {
     static constexpr std::uint8_t kPadding = 0x5A;
 
     Picture(int w, int h) : width(w), height(h), stride(w * 4 + 8), bytes(std::size_t(h) * stride, kPadding) {}
-    int Render(PlaneplotHandle handle) {
-        return api.Planeplot_RenderToBitmap(handle, bytes.data(), width, height, stride);
-    }
+    int Render(PlaneplotHandle handle) { return api.RenderToBitmap(handle, bytes.data(), width, height, stride); }
     Rgb At(int x, int y) const {
         const std::uint8_t* p = &bytes[std::size_t(y) * stride + std::size_t(x) * 4];
         return Rgb{p[2], p[1], p[0]};
@@ -182,6 +153,19 @@ void Save(const Capture& capture, const wchar_t* name) {
 
 // ------------------------------------------------------------ the checks
 
+// The frame on the screen is known before it arrives: RenderToBitmap draws
+// the same frame, pixel for pixel (the bitmap case checks just that), so
+// the screen is read until it shows that picture.
+Capture Scene::Screen() {
+    api.HandlePaint(handle);
+    const SIZE size = window.ClientSize();
+    Picture expected(size.cx, size.cy);
+    if (expected.Render(handle) != 1) return winhost::Settled(window.Handle());
+    const Capture picture = expected.AsCapture();
+    return winhost::Awaited(window.Handle(), "the window's frame",
+                            [&](const Capture& c) { return Compare(c, picture, 0).pixels == 0; });
+}
+
 constexpr int kW = 200;
 constexpr int kH = 150;
 
@@ -190,7 +174,7 @@ void CheckBitmapEqualsScreen() {
         const char* mode = fast ? "fast lines" : "default lines";
         Scene scene(kW, kH);
         if (!WINHOST_CHECKF("bitmap: scene", scene.ok, "%s", mode)) return;
-        api.Planeplot_SetFastLines(scene.handle, fast);
+        api.SetFastLines(scene.handle, fast);
         const Capture screen = scene.Screen();
         Picture picture(kW, kH);
         const int result = picture.Render(scene.handle);
@@ -229,8 +213,8 @@ void CheckBitmapLeavesTheWindowAlone() {
     colourShift = 0.7;
     Picture picture(kW, kH);
     WINHOST_CHECK("window alone: RenderToBitmap succeeds", picture.Render(scene.handle) == 1);
-    winhost::PumpMessages();
-    const Capture after = winhost::CaptureClient(scene.window.Handle());
+    // Nothing is to arrive: whatever might is given until the screen holds still.
+    const Capture after = winhost::Settled(scene.window.Handle());
     const Difference onScreen = Compare(before, after, 0);
     WINHOST_CHECKF("window alone: the screen keeps its frame", onScreen.pixels == 0, "%d pixels changed",
                    onScreen.pixels);
@@ -255,7 +239,7 @@ void CheckBitmapBadArguments() {
         {"bad arguments: overflowing stride", bytes.data(), kW, kH, 0x7FFFFFFF},
     };
     for (const auto& row : rows) {
-        const int result = api.Planeplot_RenderToBitmap(scene.handle, row.pixels, row.w, row.h, row.stride);
+        const int result = api.RenderToBitmap(scene.handle, row.pixels, row.w, row.h, row.stride);
         const bool untouched = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0x77; });
         WINHOST_CHECKF(row.name, result == 0 && untouched, "result %d, buffer %s", result,
                        untouched ? "untouched" : "written");
@@ -266,9 +250,9 @@ void CheckFastLinesPicture() {
     Scene scene(kW, kH);
     if (!WINHOST_CHECK("fast lines: scene", scene.ok)) return;
     PlaneplotBool on = true;
-    WINHOST_CHECK("fast lines: off by default", api.Planeplot_GetFastLines(scene.handle, &on) == 1 && !on);
+    WINHOST_CHECK("fast lines: off by default", api.GetFastLines(scene.handle, &on) == 1 && !on);
     const Capture plain = scene.Screen();
-    WINHOST_CHECK("fast lines: turned on", api.Planeplot_SetFastLines(scene.handle, 1) == 1);
+    WINHOST_CHECK("fast lines: turned on", api.SetFastLines(scene.handle, 1) == 1);
     const Capture fast = scene.Screen();
     if (plain.Empty() || fast.Empty()) {
         WINHOST_CHECK("fast lines: screen read", false);
@@ -291,7 +275,7 @@ void CheckFastLinesPicture() {
         Save(plain, L"extensions_lines_default.bmp");
         Save(fast, L"extensions_lines_fast.bmp");
     }
-    WINHOST_CHECK("fast lines: turned off again", api.Planeplot_SetFastLines(scene.handle, 0) == 1);
+    WINHOST_CHECK("fast lines: turned off again", api.SetFastLines(scene.handle, 0) == 1);
     const Difference back = Compare(plain, scene.Screen(), 0);
     WINHOST_CHECKF("fast lines: off gives the default picture back exactly", back.pixels == 0, "%d pixels differ",
                    back.pixels);
@@ -300,30 +284,10 @@ void CheckFastLinesPicture() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    winhost::ReportCrashes();
-    WINHOST_CHECK("frames reach the screen before EndDraw returns", winhost::PresentSynchronously());
-    HMODULE module = LoadLibraryW(L"Planeplot.dll");
-    WINHOST_CHECKF("load Planeplot.dll by name", module != nullptr, "error %lu", GetLastError());
-    if (!module) return winhost::Finish();
-    const std::string missing = api.Load(module);
-    WINHOST_CHECKF("resolve the exports", missing.empty(), "missing:%s", missing.c_str());
-    if (!missing.empty()) return winhost::Finish();
-
-    const struct {
-        const char* name;
-        void (*run)();
-    } cases[] = {
-        {"bitmap", CheckBitmapEqualsScreen},
-        {"window-alone", CheckBitmapLeavesTheWindowAlone},
-        {"bad-arguments", CheckBitmapBadArguments},
-        {"fast-lines", CheckFastLinesPicture},
-    };
-    for (const auto& c : cases) {
-        bool wanted = argc < 2;
-        for (int i = 1; i < argc; ++i) wanted = wanted || std::string(argv[i]) == c.name;
-        if (wanted) c.run();
-    }
-
-    FreeLibrary(module);
-    return winhost::Finish();
+    return planeplot_host::Main(argc, argv,
+                                {{"bitmap", CheckBitmapEqualsScreen},
+                                 {"window-alone", CheckBitmapLeavesTheWindowAlone},
+                                 {"bad-arguments", CheckBitmapBadArguments},
+                                 {"fast-lines", CheckFastLinesPicture}},
+                                planeplot_host::Callbacks::kOwn);
 }

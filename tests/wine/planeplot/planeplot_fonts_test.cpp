@@ -3,8 +3,7 @@
 // drawn all the same (in Carlito where installed, else the interface font).
 // Run by scripts/wine-run-plain.sh in a prefix of its own.
 
-#include "planeplot/planeplot.h"
-#include "tests/wine/common/WineHost.h"
+#include "tests/wine/planeplot/PlaneplotHost.h"
 
 #include <dwrite.h>
 
@@ -17,24 +16,7 @@ using winhost::Capture;
 using winhost::Note;
 using winhost::Rgb;
 
-#define PLANEPLOT_FONT_EXPORTS(X)                                                                    \
-    X(Planeplot_Create) X(Planeplot_Destroy) X(Planeplot_Init) X(Planeplot_HandlePaint) \
-    X(Planeplot_SetUpdateGraphCallback) X(Planeplot_AddGraph)
-
-struct Api {
-#define PLANEPLOT_FIELD(name) decltype(&::name) name = nullptr;
-    PLANEPLOT_FONT_EXPORTS(PLANEPLOT_FIELD)
-#undef PLANEPLOT_FIELD
-    std::string Load(HMODULE module) {
-        std::string missing;
-#define PLANEPLOT_RESOLVE(fn) winhost::Resolve(module, #fn, fn, missing);
-        PLANEPLOT_FONT_EXPORTS(PLANEPLOT_RESOLVE)
-#undef PLANEPLOT_RESOLVE
-        return missing;
-    }
-};
-
-Api api;
+using planeplot_host::api;
 
 void PLANEPLOT_CALL OnUpdate(int, double, double, double* values, int count) {
     for (int i = 0; i < count; ++i) values[i] = 0.5;
@@ -82,41 +64,34 @@ void CheckLabelsWithoutCalibri() {
 
     winhost::Window window(0, 0, 200, 150);
     PlaneplotHandle h = nullptr;
-    bool ready = api.Planeplot_Create(&h) == 1 && h != nullptr;
-    ready = ready && api.Planeplot_SetUpdateGraphCallback(h, OnUpdate) == 1 &&
-            api.Planeplot_Init(h, window.Handle()) == 1 && api.Planeplot_AddGraph(h) == 1 &&
-            api.Planeplot_HandlePaint(h) == 1;
+    bool ready = api.Create(&h) == 1 && h != nullptr;
+    ready = ready && api.SetUpdateGraphCallback(h, OnUpdate) == 1 && api.Init(h, window.Handle()) == 1 &&
+            api.AddGraph(h) == 1 && api.HandlePaint(h) == 1;
     WINHOST_CHECK("fonts: frame drawn", ready);
     if (ready) {
-        const Capture cap = winhost::CaptureClient(window.Handle());
         // Off the axes (column 100, row 75) and off the graph (row 50).
-        const auto darkText = [&](int x0, int y0, int x1, int y1) {
-            return cap.Count(x0, y0, x1, y1, [](Rgb c, int x, int y) {
-                return IsDark(c) && std::abs(x - 100) > 3 && std::abs(y - 75) > 3 && std::abs(y - 50) > 3;
+        const auto darkText = [](const Capture& c, int x0, int y0, int x1, int y1) {
+            return c.Count(x0, y0, x1, y1, [](Rgb p, int x, int y) {
+                return IsDark(p) && std::abs(x - 100) > 3 && std::abs(y - 75) > 3 && std::abs(y - 50) > 3;
             });
         };
-        const int xLabels = darkText(2, 118, 198, 141);
-        const int yLabels = darkText(8, 4, 60, 105);
+        const Capture cap = winhost::Awaited(window.Handle(), "fonts: labels", [&](const Capture& c) {
+            return darkText(c, 2, 118, 198, 141) >= 20 && darkText(c, 8, 4, 60, 105) >= 20;
+        });
+        const int xLabels = darkText(cap, 2, 118, 198, 141);
+        const int yLabels = darkText(cap, 8, 4, 60, 105);
         Note("label text: %d dark pixels in the x label strip, %d in the y label strip", xLabels, yLabels);
         WINHOST_CHECKF("fonts: x label text present", xLabels >= 20, "%d dark pixels", xLabels);
         WINHOST_CHECKF("fonts: y label text present", yLabels >= 20, "%d dark pixels", yLabels);
         const std::wstring path = winhost::ExecutableFolder() + L"planeplot-fonts.bmp";
         if (winhost::SaveBmp(cap, path)) std::printf("frame without Calibri: %s\n", winhost::HostPath(path).c_str());
     }
-    if (h) api.Planeplot_Destroy(h);
+    if (h) api.Destroy(h);
 }
 
 }  // namespace
 
-int main() {
-    winhost::ReportCrashes();
-    WINHOST_CHECK("frames reach the screen before EndDraw returns", winhost::PresentSynchronously());
-    HMODULE module = LoadLibraryW(L"Planeplot.dll");
-    WINHOST_CHECKF("load Planeplot.dll by name", module != nullptr, "error %lu", GetLastError());
-    if (!module) return winhost::Finish();
-    const std::string missing = api.Load(module);
-    WINHOST_CHECKF("resolve the exports", missing.empty(), "missing:%s", missing.c_str());
-    if (missing.empty()) CheckLabelsWithoutCalibri();
-    FreeLibrary(module);
-    return winhost::Finish();
+int main(int argc, char** argv) {
+    return planeplot_host::Main(argc, argv, {{"labels-without-calibri", CheckLabelsWithoutCalibri}},
+                                planeplot_host::Callbacks::kOwn);
 }

@@ -73,20 +73,6 @@ void CheckTextMetrics(P::WriteFactory& write) {
     WINHOST_CHECK("layer: metrics into null fail", P::Failed(layout->GetMetrics(nullptr)));
 }
 
-// This program links Direct2D at start-up, before it could ask Wine to
-// present synchronously, so a frame may reach the screen a little after
-// EndDraw: the pixels are read until they show the colour expected, a
-// bounded number of times.
-winhost::Rgb ShownColour(HWND window, winhost::Rgb expected) {
-    winhost::Rgb c{};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        c = winhost::CaptureClient(window).Brightest(20, 10, 40, 30);
-        if (winhost::Near(c, expected, 2)) break;
-        Sleep(10);
-    }
-    return c;
-}
-
 // A target that is resized to no area and back keeps drawing; a brush the
 // layer did not make draws nothing rather than reaching Direct2D.
 void CheckTarget(P::D2DFactory& d2d) {
@@ -125,7 +111,11 @@ void CheckTarget(P::D2DFactory& d2d) {
         target->BeginDraw();
         target->FillRectangle(P::RectF{0, 0, 60, 40}, brush.Get());
         const P::HResult full = target->EndDraw(nullptr, nullptr);
-        const winhost::Rgb c = ShownColour(window.Handle(), winhost::Rgb{255, 0, 0});
+        // This program links Direct2D at start-up, before it could ask Wine
+        // to present synchronously, so the frame may reach the screen well
+        // after EndDraw.
+        const winhost::Rgb c =
+            winhost::AwaitedBrightest(window.Handle(), row.name, 20, 10, 40, 30, winhost::Rgb{255, 0, 0}, 2);
         WINHOST_CHECKF(row.name,
                        !P::Failed(resized) && !P::Failed(small) && !P::Failed(full) &&
                            winhost::Near(c, winhost::Rgb{255, 0, 0}, 2),

@@ -6,9 +6,9 @@
 // A small window keeps the frames cheap (a Direct2D line costs a few hundred
 // microseconds here); nothing is timed.
 
-#include "planeplot/planeplot.h"
-#include "tests/wine/common/WineHost.h"
+#include "tests/wine/planeplot/PlaneplotHost.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -21,26 +21,7 @@ using winhost::Capture;
 using winhost::Note;
 using winhost::Window;
 
-#define VIEW_EXPORTS(X)                                                                                      \
-    X(Planeplot_Create) X(Planeplot_Destroy) X(Planeplot_Init) X(Planeplot_Deinit)                          \
-    X(Planeplot_SetUpdateGraphCallback) X(Planeplot_AddGraph) X(Planeplot_HandlePaint)                      \
-    X(Planeplot_SetProportionalZoom) X(Planeplot_SetZoomToMouse) X(Planeplot_GetView) X(Planeplot_SetView) \
-    X(Planeplot_ResetView) X(Planeplot_HandleMouseWheel)
-
-struct Api {
-#define VIEW_FIELD(name) decltype(&::name) name = nullptr;
-    VIEW_EXPORTS(VIEW_FIELD)
-#undef VIEW_FIELD
-    std::string Load(HMODULE module) {
-        std::string missing;
-#define VIEW_RESOLVE(fn) winhost::Resolve(module, #fn, fn, missing);
-        VIEW_EXPORTS(VIEW_RESOLVE)
-#undef VIEW_RESOLVE
-        return missing;
-    }
-};
-
-Api api;
+using planeplot_host::api;
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
@@ -85,9 +66,9 @@ void CheckWheel(PlaneplotHandle h) {
                    "%.17g ... %.17g", initial.xMin, initial.xMax);
 
     asked.calls = 0;
-    WINHOST_CHECK("half a notch is taken", api.Planeplot_HandleMouseWheel(h, 50, 40, PLANEPLOT_WHEEL_NOTCH / 2) == 1);
+    WINHOST_CHECK("half a notch is taken", api.HandleMouseWheel(h, 50, 40, PLANEPLOT_WHEEL_NOTCH / 2) == 1);
     WINHOST_CHECKF("half a notch asks for nothing", asked.calls == 0, "%d calls", asked.calls);
-    WINHOST_CHECK("the other half is taken", api.Planeplot_HandleMouseWheel(h, 50, 40, PLANEPLOT_WHEEL_NOTCH / 2) == 1);
+    WINHOST_CHECK("the other half is taken", api.HandleMouseWheel(h, 50, 40, PLANEPLOT_WHEEL_NOTCH / 2) == 1);
     const Range in = AfterNotches(initial, 1, 50);
     WINHOST_CHECKF("the notch asks once, for the range zoomed in about the pointer",
                    asked.calls == 1 && asked.count == kWidth + 1 && Near(asked.xMin, in.xMin) &&
@@ -97,7 +78,7 @@ void CheckWheel(PlaneplotHandle h) {
 
     asked.calls = 0;
     const Range before{asked.xMin, asked.xMax};
-    WINHOST_CHECK("two notches back in one call", api.Planeplot_HandleMouseWheel(h, 150, 40, -2 * PLANEPLOT_WHEEL_NOTCH) == 1);
+    WINHOST_CHECK("two notches back in one call", api.HandleMouseWheel(h, 150, 40, -2 * PLANEPLOT_WHEEL_NOTCH) == 1);
     const Range out = AfterNotches(before, -2, 150);
     WINHOST_CHECKF("two notches back ask once, for the range zoomed out about the pointer",
                    asked.calls == 1 && Near(asked.xMin, out.xMin) && Near(asked.xMax, out.xMax),
@@ -117,9 +98,9 @@ void CheckWheel(PlaneplotHandle h) {
     };
     for (const Extreme& e : extremes) {
         asked.calls = 0;
-        const int result = api.Planeplot_HandleMouseWheel(h, e.x, e.y, e.delta);
+        const int result = api.HandleMouseWheel(h, e.x, e.y, e.delta);
         double b[4] = {kNaN, kNaN, kNaN, kNaN};
-        api.Planeplot_GetView(h, &b[0], &b[1], &b[2], &b[3]);
+        api.GetView(h, &b[0], &b[1], &b[2], &b[3]);
         const bool sound = std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]) &&
                            std::isfinite(b[3]) && b[0] < b[1] && b[2] < b[3] && b[0] >= -1e6 && b[1] <= 1e6 &&
                            b[2] >= -1e6 && b[3] <= 1e6;
@@ -145,11 +126,11 @@ void CheckSetAndGet(PlaneplotHandle h) {
     };
     for (const Row& row : rows) {
         asked.calls = 0;
-        const bool set = api.Planeplot_SetProportionalZoom(h, row.proportional) == 1;
+        const bool set = api.SetProportionalZoom(h, row.proportional) == 1;
         asked.calls = 0;
-        const int result = api.Planeplot_SetView(h, row.xMin, row.xMax, row.yMin, row.yMax);
+        const int result = api.SetView(h, row.xMin, row.xMax, row.yMin, row.yMax);
         double b[4] = {kNaN, kNaN, kNaN, kNaN};
-        const int read = api.Planeplot_GetView(h, &b[0], &b[1], &b[2], &b[3]);
+        const int read = api.GetView(h, &b[0], &b[1], &b[2], &b[3]);
         const std::string name = std::string("set view, ") + row.name;
         WINHOST_CHECKF(name.c_str(),
                        set && result == 1 && read == 1 && asked.calls == 1 && Near(b[0], row.expectXMin) &&
@@ -160,7 +141,7 @@ void CheckSetAndGet(PlaneplotHandle h) {
     }
 
     double before[4] = {0, 0, 0, 0};
-    api.Planeplot_GetView(h, &before[0], &before[1], &before[2], &before[3]);
+    api.GetView(h, &before[0], &before[1], &before[2], &before[3]);
     const struct {
         const char* name;
         double xMin, xMax, yMin, yMax;
@@ -172,9 +153,9 @@ void CheckSetAndGet(PlaneplotHandle h) {
     };
     for (const auto& row : bad) {
         asked.calls = 0;
-        const int result = api.Planeplot_SetView(h, row.xMin, row.xMax, row.yMin, row.yMax);
+        const int result = api.SetView(h, row.xMin, row.xMax, row.yMin, row.yMax);
         double after[4] = {0, 0, 0, 0};
-        api.Planeplot_GetView(h, &after[0], &after[1], &after[2], &after[3]);
+        api.GetView(h, &after[0], &after[1], &after[2], &after[3]);
         const bool unchanged =
             after[0] == before[0] && after[1] == before[1] && after[2] == before[2] && after[3] == before[3];
         const std::string name = std::string("set view with ") + row.name + " fails and changes nothing";
@@ -183,12 +164,13 @@ void CheckSetAndGet(PlaneplotHandle h) {
     }
     double out[3] = {7, 7, 7};
     WINHOST_CHECK("get view with a null output fails and writes nothing",
-                  api.Planeplot_GetView(h, &out[0], &out[1], &out[2], nullptr) == 0 && out[0] == 7 && out[1] == 7 &&
-                      out[2] == 7);
+                  api.GetView(h, &out[0], &out[1], &out[2], nullptr) == 0 && out[0] == 7 && out[1] == 7 && out[2] == 7);
 }
 
-// Pixels that differ between two captures of the same size.
+// Pixels that differ between two captures of the same size (all of them
+// when the sizes differ).
 int Differences(const Capture& a, const Capture& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return std::max(a.Width() * a.Height(), 1);
     int n = 0;
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x) {
@@ -202,52 +184,48 @@ void Run() {
     Window window(0, 0, kWidth, kHeight);
     WINHOST_CHECK("window", static_cast<bool>(window));
     PlaneplotHandle h = nullptr;
-    WINHOST_CHECK("create", api.Planeplot_Create(&h) == 1);
-    WINHOST_CHECK("before Init the view controls fail",
-                  api.Planeplot_ResetView(h) == 0 && api.Planeplot_HandleMouseWheel(h, 0, 0, 120) == 0 &&
-                      api.Planeplot_SetView(h, -1, 1, -1, 1) == 0);
-    WINHOST_CHECK("start", api.Planeplot_SetUpdateGraphCallback(h, Line) == 1 &&
-                               api.Planeplot_Init(h, window.Handle()) == 1 && api.Planeplot_AddGraph(h) == 1 &&
-                               api.Planeplot_HandlePaint(h) == 1);
-    winhost::PumpMessages();
-    const Capture first = winhost::CaptureClient(window.Handle());
+    WINHOST_CHECK("create", api.Create(&h) == 1);
+    WINHOST_CHECK("before Init the view controls fail", api.ResetView(h) == 0 &&
+                                                            api.HandleMouseWheel(h, 0, 0, 120) == 0 &&
+                                                            api.SetView(h, -1, 1, -1, 1) == 0);
+    WINHOST_CHECK("start", api.SetUpdateGraphCallback(h, Line) == 1 && api.Init(h, window.Handle()) == 1 &&
+                               api.AddGraph(h) == 1 && api.HandlePaint(h) == 1);
+    // The first frame is the one with the line on it (Init and AddGraph
+    // drew frames before it): the gradient and the line in its default red.
+    const Capture first = winhost::Awaited(window.Handle(), "the first frame", [](const Capture& c) {
+        const bool gradient = winhost::Near(c.Brightest(120, 3, 190, 9), planeplot_host::kTopColour, 3);
+        return gradient && c.Count(0, 0, kWidth, kHeight, [](winhost::Rgb p, int, int) {
+                               return p.r > 150 && p.g < 100 && p.b < 100;
+                           }) >= kWidth / 2;
+    });
     WINHOST_CHECK("the first frame was read", !first.Empty());
 
     // Zoom to mouse stays off: the wheel zooms about the pointer regardless.
     CheckWheel(h);
     CheckSetAndGet(h);
-    const Capture moved = winhost::CaptureClient(window.Handle());
+    const Capture moved = winhost::Awaited(window.Handle(), "the changed view",
+                                           [&](const Capture& c) { return Differences(first, c) > 0; });
 
     asked.calls = 0;
-    WINHOST_CHECK("reset view", api.Planeplot_ResetView(h) == 1);
+    WINHOST_CHECK("reset view", api.ResetView(h) == 1);
     WINHOST_CHECKF("reset view asks once for the range of Init",
                    asked.calls == 1 && Near(asked.xMin, -2.01) && Near(asked.xMax, 2.01), "%d calls, %.17g ... %.17g",
                    asked.calls, asked.xMin, asked.xMax);
-    winhost::PumpMessages();
     // Reset drew the frame: no paint in between.
-    const Capture reset = winhost::CaptureClient(window.Handle());
+    const Capture reset = winhost::Awaited(window.Handle(), "the reset view",
+                                           [&](const Capture& c) { return Differences(first, c) == 0; });
     const int movedDiff = Differences(first, moved);
     const int resetDiff = Differences(first, reset);
     Note("pixels unlike the first frame: %d after the view changes, %d after the reset", movedDiff, resetDiff);
     WINHOST_CHECKF("the changed view drew another picture", movedDiff > 0, "%d pixels differ", movedDiff);
     WINHOST_CHECKF("the reset view draws the first picture again", resetDiff == 0, "%d pixels differ", resetDiff);
 
-    WINHOST_CHECK("deinit", api.Planeplot_Deinit(h) == 1);
-    WINHOST_CHECK("destroy", api.Planeplot_Destroy(h) == 1);
+    WINHOST_CHECK("deinit", api.Deinit(h) == 1);
+    WINHOST_CHECK("destroy", api.Destroy(h) == 1);
 }
 
 }  // namespace
 
-int main() {
-    winhost::ReportCrashes();
-    WINHOST_CHECK("frames reach the screen before EndDraw returns", winhost::PresentSynchronously());
-    HMODULE module = LoadLibraryW(L"Planeplot.dll");
-    WINHOST_CHECKF("load Planeplot.dll by name", module != nullptr, "error %lu", GetLastError());
-    if (!module) return winhost::Finish();
-    const std::string missing = api.Load(module);
-    WINHOST_CHECKF("resolve the exports, the view controls among them", missing.empty(), "missing:%s",
-                   missing.c_str());
-    if (missing.empty()) Run();
-    FreeLibrary(module);
-    return winhost::Finish();
+int main(int argc, char** argv) {
+    return planeplot_host::Main(argc, argv, {{"view", Run}}, planeplot_host::Callbacks::kOwn);
 }

@@ -20,7 +20,7 @@ void CheckCallbackArguments() {
                    long(client.cx), long(client.cy));
     WINHOST_CHECK("callbacks-640x480: init", scene.ready);
     WINHOST_CHECK("callbacks-640x480: no call before a graph", host.updates.empty());
-    WINHOST_CHECK("callbacks-640x480: add graph", api.Planeplot_AddGraph(scene.Handle()) == 1);
+    WINHOST_CHECK("callbacks-640x480: add graph", api.AddGraph(scene.Handle()) == 1);
     const bool one = host.updates.size() == 1;
     WINHOST_CHECKF("callbacks-640x480: one update", one, "%u updates", unsigned(host.updates.size()));
     if (!one) return;
@@ -39,9 +39,8 @@ void CheckCallbackArguments() {
 // function graph exactly once; that call is returned in `step`.
 bool FirstDragStep(const std::string& name, PlaneplotHandle h, int button, int flags, int toX, UpdateCall& step) {
     host.updates.clear();
-    const bool moved = api.Planeplot_HandleMouseMove(h, 100, 75, 0) == 1 &&
-                       api.Planeplot_HandleMouseDown(h, 100, 75, button, 0) == 1 &&
-                       api.Planeplot_HandleMouseMove(h, toX, 75, flags) == 1;
+    const bool moved = api.HandleMouseMove(h, 100, 75, 0) == 1 && api.HandleMouseDown(h, 100, 75, button, 0) == 1 &&
+                       api.HandleMouseMove(h, toX, 75, flags) == 1;
     WINHOST_CHECK((name + ": mouse messages").c_str(), moved);
     const bool once = WINHOST_CHECKF((name + ": the step samples once").c_str(), host.updates.size() == 1,
                                      "%u updates", unsigned(host.updates.size()));
@@ -69,13 +68,13 @@ void CheckPanDrag() {
                    "count %d, x from %.17g to %.17g", step.count, step.xMin, step.xMax);
 
     // A vertical step leaves the x range alone but still samples again.
-    api.Planeplot_HandleMouseMove(h, 90, 80, PLANEPLOT_HELD_PAN);
+    api.HandleMouseMove(h, 90, 80, PLANEPLOT_HELD_PAN);
     WINHOST_CHECK("pan: vertical step keeps the x range",
                   host.updates.size() == 2 && host.updates[1].xMin == step.xMin && host.updates[1].xMax == step.xMax);
 
     // A move without the pan bit ends the drag; later moves change nothing.
-    api.Planeplot_HandleMouseMove(h, 90, 80, 0);
-    api.Planeplot_HandleMouseMove(h, 50, 80, PLANEPLOT_HELD_PAN);
+    api.HandleMouseMove(h, 90, 80, 0);
+    api.HandleMouseMove(h, 50, 80, PLANEPLOT_HELD_PAN);
     WINHOST_CHECKF("pan: the drag ends without the pan bit", host.updates.size() == 2, "%u updates",
                    unsigned(host.updates.size()));
 }
@@ -98,14 +97,14 @@ void CheckZoomDrag() {
                    (step.xMin + step.xMax) * 0.5);
 
     // Back to the left by ten: five steps out of where it stands now.
-    api.Planeplot_HandleMouseMove(h, 95, 75, PLANEPLOT_HELD_ZOOM);
+    api.HandleMouseMove(h, 95, 75, PLANEPLOT_HELD_ZOOM);
     const bool second = host.updates.size() == 2;
     WINHOST_CHECK("zoom: zooming out widens the range",
                   second && host.updates[1].xMax - host.updates[1].xMin > 201 * 0.02);
 
     // The zoom button's release ends the drag.
-    api.Planeplot_HandleMouseUp(h, 95, 75, PLANEPLOT_BUTTON_ZOOM, 0);
-    api.Planeplot_HandleMouseMove(h, 120, 75, PLANEPLOT_HELD_ZOOM);
+    api.HandleMouseUp(h, 95, 75, PLANEPLOT_BUTTON_ZOOM, 0);
+    api.HandleMouseMove(h, 120, 75, PLANEPLOT_HELD_ZOOM);
     WINHOST_CHECKF("zoom: the mouse-up ends the drag", host.updates.size() == 2, "%u updates",
                    unsigned(host.updates.size()));
 }

@@ -62,8 +62,14 @@ void CheckFramePixels() {
     host.functions = {[](double) { return 0.5; }, [](double) { return -0.5; }};
     Scene scene(200, 150, 2);
     const PlaneplotHandle h = scene.Handle();
-    if (!WINHOST_CHECK("pixels: frame drawn", scene.ready && api.Planeplot_HandlePaint(h) == 1)) return;
-    const Capture cap = winhost::CaptureClient(scene.window.Handle());
+    if (!WINHOST_CHECK("pixels: frame drawn", scene.ready && api.HandlePaint(h) == 1)) return;
+    // The frame is there once the gradient and both graphs are.
+    const Capture cap = winhost::Awaited(scene.window.Handle(), "pixels: the frame", [](const Capture& c) {
+        const int red = CountWhere(c, 130, 45, 171, 57, IsRed);
+        const int green = CountWhere(c, 130, 95, 171, 107, IsGreen);
+        return winhost::Near(c.Brightest(120, 3, 190, 9), kTopColour, 3) && red >= 38 && red <= 45 && green >= 38 &&
+               green <= 45;
+    });
     WINHOST_CHECK("pixels: screen read", cap.Width() == 200 && cap.Height() == 150);
     if (cap.Empty()) return;
 
@@ -112,8 +118,10 @@ void CheckFramePixels() {
     // With the host's properties: graph 1 blue and five pixels wide.
     host.looks = {{1, 0, 0, 1}, {0, 0, 1, 5}};
     WINHOST_CHECK("pixels: properties callback redraws",
-                  api.Planeplot_SetGetGraphPropertiesCallback(h, OnProperties) == 1 && host.propertiesCalls == 2);
-    const Capture hosted = winhost::CaptureClient(scene.window.Handle());
+                  api.SetGetGraphPropertiesCallback(h, OnProperties) == 1 && host.propertiesCalls == 2);
+    const Capture hosted = winhost::Awaited(scene.window.Handle(), "pixels: the host's look", [](const Capture& c) {
+        return CountWhere(c, 130, 90, 171, 112, IsBlue) >= 41 * 4 && CountWhere(c, 130, 90, 171, 112, IsGreen) == 0;
+    });
     if (hosted.Empty()) return;
     const int run = LongestRun(hosted, 150, 90, 112, IsBlue);
     const int blue = CountWhere(hosted, 130, 90, 171, 112, IsBlue);

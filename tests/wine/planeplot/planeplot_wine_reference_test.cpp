@@ -13,6 +13,7 @@ namespace {
 
 using namespace planeplot_host;
 using winhost::Capture;
+using winhost::Rgb;
 
 // A plot worth looking at, saved next to the executable.
 void SaveReferencePlot() {
@@ -29,11 +30,18 @@ void SaveReferencePlot() {
 
     Scene scene(320, 240, 0);
     const PlaneplotHandle h = scene.Handle();
-    const bool drawn = scene.ready && api.Planeplot_SetGetGraphPropertiesCallback(h, OnProperties) == 1 &&
-                       api.Planeplot_AddGraph(h) == 1 && api.Planeplot_AddGraph(h) == 1 &&
-                       api.Planeplot_AddParametricGraph(h) == 1;
+    const bool drawn = scene.ready && api.SetGetGraphPropertiesCallback(h, OnProperties) == 1 && api.AddGraph(h) == 1 &&
+                       api.AddGraph(h) == 1 && api.AddParametricGraph(h) == 1;
     WINHOST_CHECK("reference: drawn", drawn);
-    const Capture cap = winhost::CaptureClient(scene.window.Handle());
+    // The picture is there once each graph shows in its colour.
+    const Capture cap = winhost::Awaited(scene.window.Handle(), "reference: the frame", [](const Capture& c) {
+        bool all = true;
+        for (const Rgb colour : {Rgb{26, 77, 204}, Rgb{26, 153, 51}, Rgb{204, 26, 26}}) {
+            all = all && c.Count(0, 0, c.Width(), c.Height(),
+                                 [&](Rgb p, int, int) { return winhost::Near(p, colour, 40); }) >= 50;
+        }
+        return all;
+    });
     const std::wstring path = winhost::ExecutableFolder() + L"planeplot-reference.bmp";
     const bool saved = winhost::SaveBmp(cap, path);
     WINHOST_CHECK("reference: screenshot saved", saved);

@@ -22,7 +22,7 @@ void CheckResize() {
 
     host.updates.clear();
     scene.window.Resize(300, 200);
-    WINHOST_CHECK("resize: handled", api.Planeplot_HandleResize(scene.Handle()) == 1);
+    WINHOST_CHECK("resize: handled", api.HandleResize(scene.Handle()) == 1);
     WINHOST_CHECKF("resize: one update", host.updates.size() == 1, "%u updates", unsigned(host.updates.size()));
     if (host.updates.size() != 1) return;
     const UpdateCall call = host.updates[0];
@@ -34,8 +34,8 @@ void CheckResize() {
 
     // The target and the gradient follow the window: the new bottom-right
     // corner shows the gradient's bottom colour.
-    const Capture cap = winhost::CaptureClient(scene.window.Handle());
-    const Rgb corner = cap.Brightest(250, 186, 296, 196);
+    const Rgb corner = winhost::AwaitedBrightest(scene.window.Handle(), "resize: the new corner", 250, 186, 296, 196,
+                                                 kBottomColour, 5);
     Note("bottom right after the resize: (%d, %d, %d)", corner.r, corner.g, corner.b);
     WINHOST_CHECKF("resize: the frame fills the new area", winhost::Near(corner, kBottomColour, 5), "(%d, %d, %d)",
                    corner.r, corner.g, corner.b);
@@ -47,35 +47,34 @@ void CheckLifecycle() {
     host.Reset();
     Window window(0, 0, 120, 90);
     PlaneplotHandle h = nullptr;
-    WINHOST_CHECK("lifecycle: create", api.Planeplot_Create(&h) == 1 && h);
+    WINHOST_CHECK("lifecycle: create", api.Create(&h) == 1 && h);
     if (!h) return;
-    WINHOST_CHECK("lifecycle: window -1 refused",
-                  api.Planeplot_Init(h, reinterpret_cast<void*>(~std::uintptr_t{0})) == 0);
+    WINHOST_CHECK("lifecycle: window -1 refused", api.Init(h, reinterpret_cast<void*>(~std::uintptr_t{0})) == 0);
     int cycles = 0;
     for (int i = 0; i < 3; ++i) {
         int initiated = -1;
-        const bool init = api.Planeplot_Init(h, window.Handle()) == 1;
-        const bool add = api.Planeplot_AddGraph(h) == 1;
-        const bool state = api.Planeplot_GetInitiated(h, &initiated) == 1 && initiated == 1;
-        const Rgb top = winhost::CaptureClient(window.Handle()).Brightest(70, 3, 110, 8);
-        const bool deinit = api.Planeplot_Deinit(h) == 1;
+        const bool init = api.Init(h, window.Handle()) == 1;
+        const bool add = api.AddGraph(h) == 1;
+        const bool state = api.GetInitiated(h, &initiated) == 1 && initiated == 1;
+        const Rgb top = winhost::AwaitedBrightest(window.Handle(), "lifecycle", 70, 3, 110, 8, kTopColour, 3);
+        const bool deinit = api.Deinit(h) == 1;
         cycles += init && add && state && winhost::Near(top, kTopColour, 3) && deinit;
     }
     WINHOST_CHECKF("lifecycle: init, draw, deinit three times", cycles == 3, "%d good cycles", cycles);
-    WINHOST_CHECK("lifecycle: init again", api.Planeplot_Init(h, window.Handle()) == 1);
-    WINHOST_CHECK("lifecycle: destroy an initiated drawer", api.Planeplot_Destroy(h) == 1);
+    WINHOST_CHECK("lifecycle: init again", api.Init(h, window.Handle()) == 1);
+    WINHOST_CHECK("lifecycle: destroy an initiated drawer", api.Destroy(h) == 1);
 
     // A null window goes through to the platform; whatever it answers, the
     // drawer's state agrees with the result.
     PlaneplotHandle n = nullptr;
-    api.Planeplot_Create(&n);
-    const int result = api.Planeplot_Init(n, nullptr);
+    api.Create(&n);
+    const int result = api.Init(n, nullptr);
     int initiated = -1;
-    api.Planeplot_GetInitiated(n, &initiated);
+    api.GetInitiated(n, &initiated);
     Note("Init on a null window returned %d", result);
     WINHOST_CHECKF("lifecycle: null window is consistent", initiated == result, "returned %d, initiated %d", result,
                    initiated);
-    WINHOST_CHECK("lifecycle: destroy after a null window", api.Planeplot_Destroy(n) == 1);
+    WINHOST_CHECK("lifecycle: destroy after a null window", api.Destroy(n) == 1);
 }
 
 // A client area of no width or height is drawn without failing, whether the
@@ -97,11 +96,11 @@ void CheckZeroSize() {
         Scene scene(row.start.cx, row.start.cy, 1);
         const PlaneplotHandle h = scene.Handle();
         scene.window.Resize(row.shrunk.cx, row.shrunk.cy);
-        const bool shrunk = api.Planeplot_HandleResize(h) == 1 && api.Planeplot_HandlePaint(h) == 1;
+        const bool shrunk = api.HandleResize(h) == 1 && api.HandlePaint(h) == 1;
         const int count = host.updates.empty() ? -1 : host.updates.back().count;
         scene.window.Resize(120, 90);
-        const bool grown = api.Planeplot_HandleResize(h) == 1;
-        const Rgb top = winhost::CaptureClient(scene.window.Handle()).Brightest(70, 3, 110, 8);
+        const bool grown = api.HandleResize(h) == 1;
+        const Rgb top = winhost::AwaitedBrightest(scene.window.Handle(), row.name, 70, 3, 110, 8, kTopColour, 3);
         WINHOST_CHECKF(row.name,
                        scene.ready && shrunk && count == row.shrunk.cx + 1 && grown &&
                            winhost::Near(top, kTopColour, 3),

@@ -17,8 +17,8 @@ void CheckTwoDrawers() {
     WINHOST_CHECKF("two drawers: each samples its own width",
                    host.updates.size() == 2 && host.updates[0].count == 101 && host.updates[1].count == 151,
                    "%u updates", unsigned(host.updates.size()));
-    const Rgb topLeft = winhost::CaptureClient(left.window.Handle()).Brightest(60, 3, 95, 8);
-    const Rgb topRight = winhost::CaptureClient(right.window.Handle()).Brightest(90, 3, 140, 8);
+    const Rgb topLeft = winhost::AwaitedBrightest(left.window.Handle(), "left", 60, 3, 95, 8, kTopColour, 3);
+    const Rgb topRight = winhost::AwaitedBrightest(right.window.Handle(), "right", 90, 3, 140, 8, kTopColour, 3);
     WINHOST_CHECKF("two drawers: both windows drawn",
                    winhost::Near(topLeft, kTopColour, 3) && winhost::Near(topRight, kTopColour, 3),
                    "(%d, %d, %d) and (%d, %d, %d)", topLeft.r, topLeft.g, topLeft.b, topRight.r, topRight.g,

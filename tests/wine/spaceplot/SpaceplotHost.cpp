@@ -10,16 +10,8 @@ namespace spaceplot_host {
 using winhost::Drawn;
 using winhost::Settled;
 
-Api g_api;
+SpaceplotExports g_api;
 Host g_host;
-
-std::string Api::Load(HMODULE module) {
-    std::string missing;
-#define RESOLVE(name) winhost::Resolve(module, "Spaceplot_" #name, name, missing);
-    SPACEPLOT_EXPORTS(RESOLVE)
-#undef RESOLVE
-    return missing;
-}
 
 namespace {
 
@@ -202,14 +194,10 @@ std::string Describe(Rgb c) {
     return text;
 }
 
-int Main(int argc, char** argv, const std::vector<Case>& cases) {
+int Main(int argc, char** argv, const std::vector<Case>& cases, Callbacks callbacks) {
     winhost::ReportCrashes();
-    HMODULE module = winhost::LoadByName(L"Spaceplot.dll", "load Spaceplot.dll by name");
+    HMODULE module = winhost::Open(L"Spaceplot.dll", "Spaceplot.dll", g_api);
     if (!module) return winhost::Finish();
-    const std::string missing = g_api.Load(module);
-    if (!WINHOST_CHECKF("every export resolves by its plain name", missing.empty(), "missing:%s", missing.c_str())) {
-        return winhost::Finish();
-    }
 
     winhost::Window window(0, 0, kWidth, kHeight);
     if (!WINHOST_CHECK("test window", window && window.ClientSize().cx == kWidth)) return winhost::Finish();
@@ -228,6 +216,7 @@ int Main(int argc, char** argv, const std::vector<Case>& cases) {
 
     winhost::RunCases(argc, argv, cases, [&](const Case& c) {
         c.run(window);
+        if (callbacks == Callbacks::kOwn) return;
         std::string asked;
         for (const Call& call : g_host.calls) {
             if (!call.args.empty() && call.args[0] < 0) asked.append(" ").append(call.name);

@@ -10,7 +10,7 @@
 // pitch and yaw from the drag in degrees, a vertical field of view of 45
 // degrees scaled by 1.005 per pixel of a zoom drag.
 
-#include "spaceplot/spaceplot.h"
+#include "spaceplot/SpaceplotExports.h"
 #include "tests/wine/common/WineHost.h"
 
 #include <functional>
@@ -28,24 +28,8 @@ constexpr int kHeight = 240;
 
 // ------------------------------------------------------------------ the DLL
 
-#define SPACEPLOT_EXPORTS(X)                                                                                      \
-    X(Create) X(Destroy) X(Init) X(Deinit) X(GetInitiated) X(HandleResize) X(HandlePaint) X(HandleMouseMove)      \
-    X(HandleMouseDown) X(HandleMouseUp) X(AddGraph) X(AddParametricGraph) X(AddParametricSurfaceGraph)           \
-    X(DeleteGraph) X(UpdateGraphCache) X(UpdateGraphCaches) X(SetGetGraphRangesCallback)                        \
-    X(SetGetFunctionGraphPropertiesCallback) X(SetUpdateFunctionGraphCallback)                                   \
-    X(SetGetParametricGraph3DPropertiesCallback) X(SetUpdateParametricGraph3DCallback)                           \
-    X(SetGetParametricSurfaceGraph3DPropertiesCallback) X(SetUpdateParametricSurfaceGraph3DCallback)
-
-struct Api {
-#define DECLARE(name) decltype(&Spaceplot_##name) name = nullptr;
-    SPACEPLOT_EXPORTS(DECLARE)
-#undef DECLARE
-
-    // Resolves every export by its plain name; returns the names missing.
-    std::string Load(HMODULE module);
-};
-
-extern Api g_api;
+// The library's exports, found by name at run time as a host finds them.
+extern SpaceplotExports g_api;
 
 // ------------------------------------------------------------------ the host's graphs
 
@@ -202,7 +186,12 @@ std::string Describe(Rgb c);
 // window of kWidth x kHeight, a first frame drawn and settled on it, then
 // the cases (those named on the command line, or all), each followed by a
 // check that the library asked only about graphs the host defined.
+// Whose callbacks a host's cases register: the shared ones above, and then
+// every case is also checked to have been asked only about graphs the host
+// defined, or callbacks of the host's own, which keep their own account.
+enum class Callbacks { kShared, kOwn };
+
 using Case = winhost::Case<void (*)(winhost::Window&)>;
-int Main(int argc, char** argv, const std::vector<Case>& cases);
+int Main(int argc, char** argv, const std::vector<Case>& cases, Callbacks callbacks = Callbacks::kShared);
 
 }  // namespace spaceplot_host

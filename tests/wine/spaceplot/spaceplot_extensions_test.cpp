@@ -3,9 +3,7 @@
 // the same frame read back from the screen; and multisampling, seen as the
 // intermediate colours it leaves along a slanted surface edge.
 
-#include "tests/wine/common/WineHost.h"
-
-#include "spaceplot/spaceplot.h"
+#include "tests/wine/spaceplot/SpaceplotHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,43 +19,10 @@ using winhost::Rgb;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-
-// ------------------------------------------------------------------ the DLL
-
-// The exports this host checks through the real DLL: Spaceplot_GetCamera,
-// Spaceplot_SetCamera, Spaceplot_ResetCamera, Spaceplot_HandleMouseWheel,
-// Spaceplot_RenderToBitmap, Spaceplot_SetMultisampling and
-// Spaceplot_GetMultisampling (resolved by name below).
-#define SPACEPLOT_EXPORTS(X)                                                                                      \
-    X(Create) X(Destroy) X(Init) X(Deinit) X(HandleResize) X(HandlePaint) X(AddParametricSurfaceGraph)            \
-    X(SetGetParametricSurfaceGraph3DPropertiesCallback) X(SetUpdateParametricSurfaceGraph3DCallback)             \
-    X(GetCamera) X(SetCamera) X(ResetCamera) X(HandleMouseWheel) X(RenderToBitmap) X(SetMultisampling)            \
-    X(GetMultisampling)
-
-struct Api {
-#define DECLARE(name) decltype(&Spaceplot_##name) name = nullptr;
-    SPACEPLOT_EXPORTS(DECLARE)
-#undef DECLARE
-};
-
-bool LoadApi(HMODULE module, Api& api) {
-    bool ok = true;
-#define RESOLVE(name)                                                                                \
-    api.name = reinterpret_cast<decltype(api.name)>(                                                 \
-        reinterpret_cast<void*>(GetProcAddress(module, "Spaceplot_" #name)));                        \
-    if (!api.name) {                                                                                 \
-        winhost::Note("missing export Spaceplot_%s", #name);                                         \
-        ok = false;                                                                                  \
-    }
-    SPACEPLOT_EXPORTS(RESOLVE)
-#undef RESOLVE
-    return ok;
-}
-
-Api g_api;
+using spaceplot_host::g_api;
+using spaceplot_host::kHeight;
+using spaceplot_host::kPi;
+using spaceplot_host::kWidth;
 
 // ------------------------------------------------------------------ the host's surfaces
 
@@ -355,32 +320,12 @@ void CheckMultisampling(winhost::Window& window) {
 
 }  // namespace
 
-int main() {
-    winhost::ReportCrashes();
-    HMODULE module = LoadLibraryW(L"Spaceplot.dll");
-    if (!WINHOST_CHECK("load Spaceplot.dll by name", module != nullptr)) return winhost::Finish();
-    if (!WINHOST_CHECK("every extension export resolves by its plain name", LoadApi(module, g_api)))
-        return winhost::Finish();
-
-    winhost::Window window(0, 0, kWidth, kHeight);
-    if (!WINHOST_CHECK("test window", window && window.ClientSize().cx == kWidth)) return winhost::Finish();
-
-    // The first frame on a new window also maps it on the X server, which
-    // may clear it once more afterwards: one frame, then rest.
-    {
-        g_surfaces.clear();
-        Drawer first(window.Handle());
-        Drawn(window.Handle(), "first frame on the window", [&] { return first.Add(Surface{2, 0, 90, 90, 90}); });
-        Sleep(300);
-        Settled(window.Handle());
-    }
-
-    CheckCamera(window);
-    CheckWheel(window);
-    CheckBitmap(window, 1);
-    CheckBitmap(window, 4);
-    CheckMultisampling(window);
-
-    FreeLibrary(module);
-    return winhost::Finish();
+int main(int argc, char** argv) {
+    return spaceplot_host::Main(argc, argv,
+                                {{"camera", CheckCamera},
+                                 {"wheel", CheckWheel},
+                                 {"bitmap", [](winhost::Window& window) { CheckBitmap(window, 1); }},
+                                 {"bitmap-multisampled", [](winhost::Window& window) { CheckBitmap(window, 4); }},
+                                 {"multisampling", CheckMultisampling}},
+                                spaceplot_host::Callbacks::kOwn);
 }

@@ -8,8 +8,9 @@
 #include <string>
 #include <type_traits>
 
-#include "planeplot/planeplot.h"
-#include "spaceplot/spaceplot.h"
+#include "planeplot/PlaneplotExports.h"
+#include "spaceplot/SpaceplotExports.h"
+#include "tests/wine/common/Library.h"
 
 namespace {
 
@@ -32,24 +33,18 @@ static_assert(std::is_same_v<decltype(&Planeplot_GetVersion), GetVersion> &&
 struct Library {
     const wchar_t* file;
     const char* name;
-    const char* exportName;
     int major, minor, patch;
 };
 
-const Library kLibraries[] = {
-    {L"Planeplot.dll", "Planeplot.dll", "Planeplot_GetVersion", PLANEPLOT_VERSION_MAJOR, PLANEPLOT_VERSION_MINOR,
-     PLANEPLOT_VERSION_PATCH},
-    {L"Spaceplot.dll", "Spaceplot.dll", "Spaceplot_GetVersion", SPACEPLOT_VERSION_MAJOR, SPACEPLOT_VERSION_MINOR,
-     SPACEPLOT_VERSION_PATCH},
-};
-
+template <class Exports>
 void CheckExport(const Library& library) {
     HMODULE module = LoadLibraryW(library.file);
     Check(module != nullptr, library.name, "loads", "error " + std::to_string(GetLastError()));
     if (!module) return;
-    const auto getVersion =
-        reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(module, library.exportName)));
-    Check(getVersion != nullptr, library.name, std::string("exports ") + library.exportName);
+    Exports api;
+    const std::string unresolved = winhost::ResolveAll(module, api);
+    Check(unresolved.empty(), library.name, "exports every name of its table", "missing:" + unresolved);
+    const GetVersion getVersion = api.GetVersion;
     if (getVersion) {
         int major = -1, minor = -1, patch = -1;
         const int result = getVersion(&major, &minor, &patch);
@@ -71,7 +66,10 @@ void CheckExport(const Library& library) {
 }  // namespace
 
 int main() {
-    for (const Library& library : kLibraries) CheckExport(library);
+    CheckExport<PlaneplotExports>(
+        {L"Planeplot.dll", "Planeplot.dll", PLANEPLOT_VERSION_MAJOR, PLANEPLOT_VERSION_MINOR, PLANEPLOT_VERSION_PATCH});
+    CheckExport<SpaceplotExports>(
+        {L"Spaceplot.dll", "Spaceplot.dll", SPACEPLOT_VERSION_MAJOR, SPACEPLOT_VERSION_MINOR, SPACEPLOT_VERSION_PATCH});
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed || !passed ? 1 : 0;
 }
