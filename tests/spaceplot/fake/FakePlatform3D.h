@@ -85,7 +85,12 @@ public:
     void FailCall(const std::string& method, int nth = 1);
     // Fails the k-th (1-based, counted from now) of all calls that return an HRESULT.
     void FailNthCall(int k);
+    // Clears both, and answers failures with E_FAIL again.
     void ClearFailures();
+    // What a failed call answers (E_FAIL unless set): a lost device's
+    // result, say. A present may be given a success code as well (an
+    // occluded window's); a creation that "fails" with one makes nothing.
+    P::HResult failWith = P::kFail;
     // Every call that returns an HRESULT asks here first.
     bool ShouldFail(const std::string& method);
     // The quality levels CheckMultisampleQualityLevels reports; by default
