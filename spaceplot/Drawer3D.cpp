@@ -128,11 +128,13 @@ void Drawer3D::Recover() {
     recoveryTried = true;
     // The meshes come from the host again, as a refresh of every graph
     // fetches them: keeping a copy of each in memory would double what
-    // every graph costs for an event most sessions never see.
+    // every graph costs for an event most sessions never see. A recovery
+    // that fails anywhere gives everything back, so that the next attempt
+    // starts from nothing and no graph is left without its mesh unnoticed.
     try {
         renderer->Recreate(static_cast<std::uint32_t>(multisampling));
         UpdateGraphCaches();
-    } catch (const SpaceplotDeviceLostException&) {
+    } catch (...) {
         DropDevice();
         throw;
     }
@@ -361,13 +363,9 @@ void Drawer3D::SetMultisampling(std::int32_t samples) {
     try {
         Render();
     } catch (...) {
+        // Only a device lost for good fails the frame here: nothing is left
+        // drawn at the new count, and the next recovery makes the old one.
         multisampling = before;
-        // A frame fails with a device in hand only when a recovery made it
-        // (at the new count) and then could not rebuild a graph: it is given
-        // up, and the next frame makes it again at the count kept.
-        if (renderer->IsInitiated()) {
-            DropDevice();
-        }
         throw;
     }
 }

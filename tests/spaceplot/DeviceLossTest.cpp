@@ -345,5 +345,275 @@ TEST_F(DeviceLossTest, EachLossAtEachCallRemakesEverythingAndFinishesTheCall) {
     }
 }
 
+TEST_F(DeviceLossTest, EveryOtherResultOfAPresentChangesNothing) {
+    const struct {
+        const char* name;
+        HResult code;
+    } rows[] = {
+        {"occluded", kOccluded},
+        {"failed", kFail},
+        {"invalid call", kInvalidCall},
+        {"hung (a reason, not a present's answer)", kDeviceHung},
+    };
+    const std::vector<std::string> frame = PaintFrame();
+    const std::vector<MeshBytes> meshes = Meshes();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t created = state->created.size(), released = state->releases.size();
+        state->failWith = row.code;
+        state->FailCall("Present");
+        EXPECT_EQ(PaintFrame(), frame);
+        state->ClearFailures();
+        EXPECT_EQ(state->created.size(), created);
+        EXPECT_EQ(state->releases.size(), released);
+        EXPECT_EQ(host.log, std::vector<std::string>{});
+        EXPECT_TRUE(Meshes() == meshes);
+        EXPECT_EQ(PaintFrame(), frame);
+    }
+}
+
+// The recovery's own calls failed in turn, with a loss and with an
+// ordinary failure: 0, nothing of any device left, the host's state as it
+// was; and the next call that draws makes it all again.
+TEST_F(DeviceLossTest, ARecoveryThatFailsLeavesNoDeviceObjectAndTheNextCallTriesAgain) {
+    for (int samples : {1, 4}) {
+        Start(samples);
+        const Camera camera = CameraNow();
+        const std::vector<MeshBytes> meshes = Meshes();
+        const std::vector<std::string> frame = Shapes(PaintFrame());
+        // The calls of a recovery that can fail: the device, two back
+        // buffers, the size-bound views and depth buffer, nine shader
+        // objects, the rasterizer state, three buffers, the multisampled
+        // set (two queries, the back buffer, five objects) and two buffers
+        // per graph.
+        state->failWith = kDeviceRemoved;
+        state->FailCall("Present");
+        const int before = state->failableCalls;
+        ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
+        state->ClearFailures();
+        const int calls = state->failableCalls - before - 2;  // less the two presents
+        EXPECT_EQ(calls, 1 + 2 + 3 + 9 + 1 + 3 + (samples > 1 ? 8 : 0) + 6);
+        for (const HResult failure : {kDeviceRemoved, kDeviceReset, kFail}) {
+            for (int k = 1; k <= calls; ++k) {
+                SCOPED_TRACE(std::to_string(samples) + " samples, failure " + std::to_string(failure) +
+                             " at recovery call " + std::to_string(k));
+                Start(samples);
+                const std::size_t requests = state->deviceRequests.size();
+                state->failWith = kDeviceRemoved;
+                state->FailCall("Present");
+                state->failNthWith = failure;
+                state->FailNthCall(k + 1);
+                const bool multisampleCall = k > 19 && k <= 19 + (samples > 1 ? 8 : 0);
+                if (multisampleCall && failure == kFail) {
+                    // As at Init: a set that cannot be made now leaves one
+                    // sample, and the host's count is kept for the next Init.
+                    EXPECT_EQ(Spaceplot_HandlePaint(handle), 1);
+                    state->ClearFailures();
+                    EXPECT_EQ(Samples(), 1);
+                    EXPECT_FALSE(Held().multisampleTarget);
+                    EXPECT_TRUE(Meshes() == meshes);
+                    ASSERT_EQ(Spaceplot_Deinit(handle), 1);
+                    EXPECT_EQ(Samples(), samples);
+                    continue;
+                }
+                EXPECT_EQ(Spaceplot_HandlePaint(handle), 0);
+                state->ClearFailures();
+                EXPECT_EQ(state->deviceRequests.size(), requests + 1);  // one attempt
+                ExpectNoDeviceObjects();
+                int initiated = 0;
+                EXPECT_EQ(Spaceplot_GetInitiated(handle, &initiated), 1);
+                EXPECT_EQ(initiated, 1);
+                EXPECT_TRUE(CameraNow() == camera);
+                EXPECT_EQ(Samples(), samples);
+                EXPECT_EQ(drawer().Graphs().size(), meshes.size());
+
+                // The next call that draws makes everything again.
+                host.log.clear();
+                state->calls.clear();
+                ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
+                EXPECT_EQ(state->deviceRequests.size(), requests + 2);
+                EXPECT_EQ(Presents(), 1u);
+                EXPECT_TRUE(Meshes() == meshes);
+                EXPECT_TRUE(CameraNow() == camera);
+                EXPECT_EQ(Samples(), samples);
+                EXPECT_EQ(Shapes(PaintFrame()), frame);
+                EXPECT_EQ(host.log.size(), 3u * 2 + 1);  // ranges, then properties and points of each graph
+            }
+        }
+    }
+}
+
+TEST_F(DeviceLossTest, OneRecoveryPerCall) {
+    const std::vector<MeshBytes> meshes = Meshes();
+    const std::size_t requests = state->deviceRequests.size();
+    state->failWith = kDeviceRemoved;
+    state->FailCall("Present", 0);  // every present: the device goes again at once
+    state->calls.clear();
+    EXPECT_EQ(Spaceplot_HandlePaint(handle), 0);
+    EXPECT_EQ(Presents(), 2u);
+    EXPECT_EQ(state->deviceRequests.size(), requests + 1);
+    ExpectNoDeviceObjects();
+    // Each later call tries once more.
+    for (int call = 1; call <= 3; ++call) {
+        EXPECT_EQ(Spaceplot_HandlePaint(handle), 0);
+        EXPECT_EQ(state->deviceRequests.size(), requests + 1 + static_cast<std::size_t>(call));
+        ExpectNoDeviceObjects();
+    }
+    state->ClearFailures();
+    ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
+    EXPECT_TRUE(Meshes() == meshes);
+}
+
+// Every call that draws, after a recovery that failed, is the next attempt;
+// those that only read or set what needs no device do not try.
+TEST_F(DeviceLossTest, EveryDrawingCallTriesAgainAfterAFailedRecovery) {
+    const struct {
+        const char* name;
+        std::function<int(SpaceplotHandle)> call;
+        bool draws;
+    } rows[] = {
+        {"paint", [](SpaceplotHandle h) { return Spaceplot_HandlePaint(h); }, true},
+        {"resize", [](SpaceplotHandle h) { return Spaceplot_HandleResize(h); }, true},
+        {"camera", [](SpaceplotHandle h) { return Spaceplot_SetCamera(h, 0.1f, 0.2f, 0.3f); }, true},
+        {"camera reset", [](SpaceplotHandle h) { return Spaceplot_ResetCamera(h); }, true},
+        {"wheel", [](SpaceplotHandle h) { return Spaceplot_HandleMouseWheel(h, 0, 0, 240); }, true},
+        {"drag step", [](SpaceplotHandle h) {
+             Spaceplot_HandleMouseDown(h, 0, 0, SPACEPLOT_BUTTON_ZOOM, 0);
+             return Spaceplot_HandleMouseMove(h, 0, 9, SPACEPLOT_HELD_ZOOM);
+         }, true},
+        {"refresh", [](SpaceplotHandle h) { return Spaceplot_UpdateGraphCache(h, 2); }, true},
+        {"refresh of all", [](SpaceplotHandle h) { return Spaceplot_UpdateGraphCaches(h); }, true},
+        {"new graph", [](SpaceplotHandle h) { return Spaceplot_AddParametricGraph(h); }, true},
+        {"deleted graph", [](SpaceplotHandle h) { return Spaceplot_DeleteGraph(h, 0); }, true},
+        {"callback", [](SpaceplotHandle h) { return Spaceplot_SetUpdateParametricGraph3DCallback(h, &Host::UpdateCurve); }, true},
+        {"sample count", [](SpaceplotHandle h) { return Spaceplot_SetMultisampling(h, 2); }, true},
+        {"picture", [](SpaceplotHandle h) {
+             std::vector<std::uint8_t> pixels(800 * 600 * 4);
+             return Spaceplot_RenderToBitmap(h, pixels.data(), 800, 600, 800 * 4);
+         }, true},
+        {"reading the camera", [](SpaceplotHandle h) {
+             float p, y, f;
+             return Spaceplot_GetCamera(h, &p, &y, &f);
+         }, false},
+        {"mouse down", [](SpaceplotHandle h) { return Spaceplot_HandleMouseDown(h, 0, 0, 0, 0); }, false},
+        {"a wheel below a notch", [](SpaceplotHandle h) { return Spaceplot_HandleMouseWheel(h, 0, 0, 1); }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start(1);
+        state->failWith = kDeviceReset;
+        state->FailCall("Present");
+        state->FailNthCall(2);  // the new device
+        ASSERT_EQ(Spaceplot_HandlePaint(handle), 0);
+        state->ClearFailures();
+        ExpectNoDeviceObjects();
+        const std::size_t requests = state->deviceRequests.size();
+        state->calls.clear();
+        EXPECT_EQ(row.call(handle), 1);
+        EXPECT_EQ(state->deviceRequests.size(), requests + (row.draws ? 1 : 0));
+        EXPECT_EQ(Presents(), row.draws && std::string(row.name) != "picture" ? 1u : 0u);
+        if (!row.draws) ExpectNoDeviceObjects();
+        for (std::size_t i = 0; row.draws && i < drawer().Graphs().size(); ++i) EXPECT_TRUE(graph(i).hasMesh);
+    }
+}
+
+// The exports that move the camera or change the sample count, and the
+// wheel's part of a notch, are as they were when their frame fails.
+TEST_F(DeviceLossTest, ACameraMoveOrASampleCountWhoseFrameFailsChangesNothing) {
+    const struct {
+        const char* name;
+        std::function<void(Fake3D::State&, SpaceplotHandle)> breakFrames;
+    } ways[] = {
+        {"after a failed resize",
+         [](Fake3D::State& s, SpaceplotHandle h) {
+             s.FailCall("ResizeBuffers");
+             EXPECT_EQ(Spaceplot_HandleResize(h), 0);
+             s.ClearFailures();
+         }},
+        {"with a device lost for good",
+         [](Fake3D::State& s, SpaceplotHandle) {
+             s.failWith = kDeviceRemoved;
+             s.FailCall("Present", 0);
+         }},
+        {"with a device whose recovery fails",
+         [](Fake3D::State& s, SpaceplotHandle h) {
+             s.failWith = kDeviceRemoved;
+             s.FailCall("Present");
+             s.FailNthCall(2);
+             EXPECT_EQ(Spaceplot_HandlePaint(h), 0);
+             s.FailCall("D3D11CreateDeviceAndSwapChain", 0);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Start(1);
+        ASSERT_EQ(Spaceplot_HandleMouseWheel(handle, 0, 0, 60), 1);  // half a notch waits
+        const Camera camera = CameraNow();
+        way.breakFrames(*state, handle);
+        EXPECT_EQ(Spaceplot_SetCamera(handle, 1.0f, 2.0f, 0.5f), 0);
+        EXPECT_TRUE(CameraNow() == camera);
+        EXPECT_EQ(Spaceplot_ResetCamera(handle), 0);
+        EXPECT_TRUE(CameraNow() == camera);
+        EXPECT_EQ(Spaceplot_HandleMouseWheel(handle, 0, 0, 60), 0);  // the notch completes, its frame fails
+        EXPECT_TRUE(CameraNow() == camera);
+        EXPECT_EQ(Spaceplot_SetMultisampling(handle, 4), 0);
+        EXPECT_EQ(Samples(), 1);
+        // The original drag step is a change and a frame: the camera turns, the frame fails.
+        ASSERT_EQ(Spaceplot_HandleMouseDown(handle, 0, 0, SPACEPLOT_BUTTON_ROTATE, 0), 1);
+        EXPECT_EQ(Spaceplot_HandleMouseMove(handle, 5, 0, SPACEPLOT_HELD_ROTATE), 0);
+        EXPECT_FALSE(CameraNow() == camera);
+        ASSERT_EQ(Spaceplot_HandleMouseUp(handle, 0, 0, SPACEPLOT_BUTTON_ROTATE, 0), 1);
+        ASSERT_EQ(Spaceplot_HandleMouseMove(handle, 5, 0, 0), 1);
+    }
+    // Once frames draw again, the half notch kept joins the next half.
+    Start(1);
+    ASSERT_EQ(Spaceplot_HandleMouseWheel(handle, 0, 0, 60), 1);
+    state->failWith = kDeviceRemoved;
+    state->FailCall("Present", 0);
+    EXPECT_EQ(Spaceplot_HandleMouseWheel(handle, 0, 0, 60), 0);
+    state->ClearFailures();
+    const Camera before = CameraNow();
+    ASSERT_EQ(Spaceplot_HandleMouseWheel(handle, 0, 0, 60), 1);
+    const Camera after = CameraNow();
+    EXPECT_LT(after.fieldOfView, before.fieldOfView);  // one notch, not a half
+    ASSERT_EQ(Spaceplot_HandleMouseWheel(handle, 0, 0, 60), 1);
+    EXPECT_TRUE(CameraNow() == after);  // and the new half waits
+}
+
+// A count the device failed to make at Init this time is the host's still:
+// the next Init makes it. Each call of the multisampled set failed in turn.
+TEST_F(DeviceLossTest, ATransientFailureAtInitKeepsTheSampleCountForTheNextInit) {
+    Start(4);
+    const int before = state->failableCalls;
+    ASSERT_EQ(Spaceplot_Deinit(handle), 1);
+    Init();
+    const int initCalls = state->failableCalls - before;
+    const int multisampleCalls = 8;  // two queries, the back buffer, five objects
+    for (int k = initCalls - multisampleCalls + 1; k <= initCalls; ++k) {
+        SCOPED_TRACE("failing Init call " + std::to_string(k));
+        ASSERT_EQ(Spaceplot_Deinit(handle), 1);
+        state->FailNthCall(k);
+        Init();
+        state->ClearFailures();
+        EXPECT_EQ(Samples(), 1);  // drawn with one sample now
+        EXPECT_FALSE(Held().multisampleTarget);
+        ASSERT_EQ(Spaceplot_Deinit(handle), 1);
+        EXPECT_EQ(Samples(), 4);  // the host's count
+        Init();
+        EXPECT_EQ(Samples(), 4);
+        EXPECT_TRUE(Held().multisampleTarget);
+    }
+    // A loss while the set is made at Init is no count the device lacks: Init fails.
+    ASSERT_EQ(Spaceplot_Deinit(handle), 1);
+    state->failWith = kDeviceRemoved;
+    state->FailCall("CheckMultisampleQualityLevels");
+    EXPECT_EQ(Spaceplot_Init(handle, kWindow), 0);
+    state->ClearFailures();
+    EXPECT_EQ(state->Leaks(), std::vector<std::string>{});
+    EXPECT_EQ(Samples(), 4);
+    Init();
+    EXPECT_EQ(Samples(), 4);
+}
+
 }  // namespace
 }  // namespace QelGraphDrawer::Space::Testing

@@ -158,7 +158,7 @@ public:
                    P::MappedSubresource* mapped) override {
         state.Log("Map(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ", " +
                   Num(std::uint64_t{static_cast<std::uint32_t>(type)}) + ", " + Num(std::uint64_t{flags}) + ")");
-        if (state.ShouldFail("Map")) return state.failWith;
+        if (state.ShouldFail("Map")) return state.Answer();
         auto* texture = dynamic_cast<FakeTexture*>(resource);
         if (!texture || texture->desc.usage != P::Usage::Staging || !(texture->desc.cpuAccessFlags & P::kCpuAccessRead)) {
             state.errors.push_back("Map of a texture the CPU cannot read");
@@ -205,7 +205,7 @@ public:
     }
 
     P::HResult GetBuffer(std::uint32_t index, P::Texture2D** surface) override {
-        if (state.ShouldFail("GetBuffer")) return state.failWith;
+        if (state.ShouldFail("GetBuffer")) return state.Answer();
         if (index != 0) return P::kFail;
         backBuffer->AddRef();
         *surface = backBuffer;
@@ -216,7 +216,7 @@ public:
         state.resizeCalls.push_back("ResizeBuffers(" + std::to_string(count) + ", " + std::to_string(width) + ", " +
                                     std::to_string(height) + ", " + FormatName(format) + ", " +
                                     std::to_string(flags) + ")");
-        if (state.ShouldFail("ResizeBuffers")) return state.failWith;
+        if (state.ShouldFail("ResizeBuffers")) return state.Answer();
         if (backBuffer->refs > 1) {
             state.errors.push_back("ResizeBuffers while " + backBuffer->label + " is still referenced");
             return kInvalidCall;
@@ -227,7 +227,7 @@ public:
     }
     P::HResult Present(std::uint32_t interval, std::uint32_t flags) override {
         state.Log("Present(" + std::to_string(interval) + ", " + std::to_string(flags) + ")");
-        return state.ShouldFail("Present") ? state.failWith : P::kOk;
+        return state.ShouldFail("Present") ? state.Answer() : P::kOk;
     }
 
     P::SwapChainDesc desc;
@@ -240,7 +240,7 @@ public:
 
     P::HResult CreateBuffer(const P::BufferDesc& desc, const P::SubresourceData* initialData,
                             P::Buffer** buffer) override {
-        if (state.ShouldFail("CreateBuffer")) return state.failWith;
+        if (state.ShouldFail("CreateBuffer")) return state.Answer();
         FakeBuffer& b = state.Make<FakeBuffer>("Buffer");
         b.desc = desc;
         b.hasInitialData = initialData != nullptr;
@@ -253,7 +253,7 @@ public:
                                P::Texture2D** texture) override {
         state.textureDescs.push_back(desc);
         if (initialData) state.errors.push_back("CreateTexture2D with initial data");
-        if (state.ShouldFail("CreateTexture2D")) return state.failWith;
+        if (state.ShouldFail("CreateTexture2D")) return state.Answer();
         FakeTexture& t = state.Make<FakeTexture>("Texture2D");
         t.desc = desc;
         *texture = &t;
@@ -262,7 +262,7 @@ public:
     P::HResult CreateRenderTargetView(P::Texture2D* resource, const P::RenderTargetViewDesc* desc,
                                       P::RenderTargetView** view) override {
         if (desc) state.errors.push_back("CreateRenderTargetView with a description");
-        if (state.ShouldFail("CreateRenderTargetView")) return state.failWith;
+        if (state.ShouldFail("CreateRenderTargetView")) return state.Answer();
         auto& v = state.Make<FakeRenderTargetView>("RenderTargetView");
         v.Hold(*dynamic_cast<Tracked*>(resource));
         *view = &v;
@@ -271,7 +271,7 @@ public:
     P::HResult CreateDepthStencilView(P::Texture2D* resource, const P::DepthStencilViewDesc* desc,
                                       P::DepthStencilView** view) override {
         if (desc) state.depthStencilViewDescs.push_back(*desc);
-        if (state.ShouldFail("CreateDepthStencilView")) return state.failWith;
+        if (state.ShouldFail("CreateDepthStencilView")) return state.Answer();
         auto& v = state.Make<FakeDepthStencilView>("DepthStencilView");
         v.Hold(*dynamic_cast<Tracked*>(resource));
         *view = &v;
@@ -280,14 +280,14 @@ public:
     P::HResult CreateVertexShader(const void* bytecode, std::size_t length, P::ClassLinkage* linkage,
                                   P::VertexShader** shader) override {
         CheckBytecode(bytecode, length, linkage);
-        if (state.ShouldFail("CreateVertexShader")) return state.failWith;
+        if (state.ShouldFail("CreateVertexShader")) return state.Answer();
         *shader = &state.Make<FakeVertexShader>(("VertexShader:" + ShaderName(bytecode)).c_str());
         return P::kOk;
     }
     P::HResult CreatePixelShader(const void* bytecode, std::size_t length, P::ClassLinkage* linkage,
                                  P::PixelShader** shader) override {
         CheckBytecode(bytecode, length, linkage);
-        if (state.ShouldFail("CreatePixelShader")) return state.failWith;
+        if (state.ShouldFail("CreatePixelShader")) return state.Answer();
         *shader = &state.Make<FakePixelShader>(("PixelShader:" + ShaderName(bytecode)).c_str());
         return P::kOk;
     }
@@ -296,20 +296,20 @@ public:
         CheckBytecode(bytecode, length, nullptr);
         state.inputLayouts.emplace_back(elements, elements + count);
         state.inputLayoutShaders.push_back(ShaderName(bytecode));
-        if (state.ShouldFail("CreateInputLayout")) return state.failWith;
+        if (state.ShouldFail("CreateInputLayout")) return state.Answer();
         *layout = &state.Make<FakeInputLayout>(("InputLayout:" + ShaderName(bytecode)).c_str());
         return P::kOk;
     }
     P::HResult CreateRasterizerState(const P::RasterizerDesc& desc, P::RasterizerState** rasterizer) override {
         state.rasterizerDescs.push_back(desc);
-        if (state.ShouldFail("CreateRasterizerState")) return state.failWith;
+        if (state.ShouldFail("CreateRasterizerState")) return state.Answer();
         *rasterizer = &state.Make<FakeRasterizerState>("RasterizerState");
         return P::kOk;
     }
     P::HResult CheckMultisampleQualityLevels(P::Format format, std::uint32_t samples,
                                              std::uint32_t* levels) override {
         state.qualityQueries.push_back(FormatName(format) + " x" + std::to_string(samples));
-        if (state.ShouldFail("CheckMultisampleQualityLevels")) return state.failWith;
+        if (state.ShouldFail("CheckMultisampleQualityLevels")) return state.Answer();
         *levels = state.QualityLevels(format, samples);
         return P::kOk;
     }
@@ -379,6 +379,7 @@ void State::FailNthCall(int k) { failAt = failableCalls + k; }
 
 void State::ClearFailures() {
     failWith = P::kFail;
+    failNthWith = P::kFail;
     failAt = 0;
     failMethod.clear();
     failMethodAt = -1;
@@ -387,7 +388,11 @@ void State::ClearFailures() {
 bool State::ShouldFail(const std::string& method) {
     ++failableCalls;
     const int count = ++methodCounts[method];
-    if (failAt != 0 && failableCalls == failAt) return true;
+    if (failAt != 0 && failableCalls == failAt) {
+        answer = failNthWith;
+        return true;
+    }
+    answer = failWith;
     return method == failMethod && (failMethodAt == 0 || failMethodAt == count);
 }
 
@@ -439,7 +444,7 @@ P::HResult FakeSystem::D3D11CreateDeviceAndSwapChain(P::Adapter* adapter, P::Dri
     request.adapterNull = adapter == nullptr;
     request.softwareNull = software == nullptr;
     state->deviceRequests.push_back(request);
-    if (state->ShouldFail("D3D11CreateDeviceAndSwapChain")) return state->failWith;
+    if (state->ShouldFail("D3D11CreateDeviceAndSwapChain")) return state->Answer();
     auto& d = state->Make<FakeDevice>("Device");
     auto& c = state->Make<FakeContext>("DeviceContext");
     auto& s = state->Make<FakeSwapChain>("SwapChain", *swapChainDesc);

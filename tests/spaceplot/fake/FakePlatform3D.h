@@ -87,10 +87,14 @@ public:
     void FailNthCall(int k);
     // Clears both, and answers failures with E_FAIL again.
     void ClearFailures();
-    // What a failed call answers (E_FAIL unless set): a lost device's
-    // result, say. A present may be given a success code as well (an
-    // occluded window's); a creation that "fails" with one makes nothing.
+    // What a call failed by FailCall, and one failed by FailNthCall, answers
+    // (E_FAIL unless set): a lost device's result, say. A present may be
+    // given a success code as well (an occluded window's); a creation that
+    // "fails" with one makes nothing.
     P::HResult failWith = P::kFail;
+    P::HResult failNthWith = P::kFail;
+    // The answer of the call ShouldFail last failed.
+    P::HResult Answer() const { return answer; }
     // Every call that returns an HRESULT asks here first.
     bool ShouldFail(const std::string& method);
     // The quality levels CheckMultisampleQualityLevels reports; by default
@@ -154,6 +158,7 @@ private:
     std::map<P::WindowHandle, P::Rect> clientRects;
     std::vector<std::unique_ptr<Tracked>> objects;
     int objectCount = 0;
+    P::HResult answer = P::kFail;
     int failAt = 0;  // value of failableCalls that fails; 0 = none
     std::string failMethod;
     int failMethodAt = -1;  // per-method count that fails; 0 = every call
