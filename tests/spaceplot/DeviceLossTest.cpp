@@ -7,7 +7,6 @@
 // that move the camera or change the sample count change nothing when
 // their frame fails.
 
-#include <map>
 #include <regex>
 #include <set>
 
@@ -174,16 +173,6 @@ protected:
         Camera c{};
         EXPECT_EQ(Spaceplot_GetCamera(handle, &c.pitch, &c.yaw, &c.fieldOfView), 1);
         return c;
-    }
-    int Samples() const {
-        int samples = -1;
-        EXPECT_EQ(Spaceplot_GetMultisampling(handle, &samples), 1);
-        return samples;
-    }
-    std::vector<std::string> PaintFrame() {
-        state->calls.clear();
-        EXPECT_EQ(Spaceplot_HandlePaint(handle), 1);
-        return state->CallTexts();
     }
     std::size_t Presents() const {
         return static_cast<std::size_t>(std::count_if(state->calls.begin(), state->calls.end(),
