@@ -64,8 +64,8 @@ void Drawer3D::Init(WindowHandle window) {
     newCamera->Init(window);
     renderer = std::move(newRenderer);
     camera = std::move(newCamera);
-    // A device without the count asked for draws with one sample, and says so.
-    multisampling = static_cast<std::int32_t>(renderer->SampleCount());
+    // A device without the count asked for draws with one sample and says
+    // so; the count asked for is kept for the next Init.
     wheelRemainder = 0;
     initiated = true;
 }
@@ -95,8 +95,57 @@ void Drawer3D::ClearGraphs() {
 
 void Drawer3D::RefreshAllAndRender() {
     if (initiated) {
-        UpdateGraphCaches();
+        Recovering([&] { UpdateGraphCaches(); }, [] {});
         Render();
+    }
+}
+
+template <class Step, class Again>
+void Drawer3D::Recovering(Step&& step, Again&& again) {
+    // A recovery that failed earlier left nothing to draw with: try again first.
+    if (renderer->IsLost()) {
+        Recover();
+    }
+    try {
+        step();
+        return;
+    } catch (const SpaceplotDeviceLostException&) {
+    }
+    Recover();
+    try {
+        again();
+    } catch (const SpaceplotDeviceLostException&) {
+        DropDevice();
+        throw;
+    }
+}
+
+void Drawer3D::Recover() {
+    DropDevice();
+    if (recoveryTried) {
+        Fail("Internal error: Cannot render, the device is lost!");
+    }
+    recoveryTried = true;
+    // The meshes come from the host again, as a refresh of every graph
+    // fetches them: keeping a copy of each in memory would double what
+    // every graph costs for an event most sessions never see. A recovery
+    // that fails anywhere gives everything back, so that the next attempt
+    // starts from nothing and no graph is left without its mesh unnoticed.
+    try {
+        renderer->Recreate(static_cast<std::uint32_t>(multisampling));
+        UpdateGraphCaches();
+    } catch (...) {
+        DropDevice();
+        throw;
+    }
+}
+
+void Drawer3D::DropDevice() {
+    for (Graph& graph : graphs) {
+        RecordOf(graph).ClearMesh();
+    }
+    if (renderer->IsInitiated()) {
+        renderer->LoseDevice();
     }
 }
 
@@ -141,7 +190,7 @@ void Drawer3D::HandleResize() {
     if (!initiated) {
         Fail("Internal error: Cannot handle resize, not initiated!");
     }
-    renderer->HandleResize();
+    Recovering([&] { renderer->HandleResize(); }, [] {});
     camera->HandleResize();
     Render();
 }
@@ -208,14 +257,32 @@ void Drawer3D::HandleMouseWheel(std::int32_t, std::int32_t, std::int32_t delta) 
     // In 64 bits: the remainder stays below a notch, so no sum can overflow.
     const std::int64_t total = wheelRemainder + delta;
     const std::int64_t notches = total / SPACEPLOT_WHEEL_NOTCH;
-    wheelRemainder = total % SPACEPLOT_WHEEL_NOTCH;
+    const std::int64_t remainder = total % SPACEPLOT_WHEEL_NOTCH;
     if (notches == 0) {
+        wheelRemainder = remainder;
         return;
     }
     // Forward narrows the field of view: a drag upwards by as many pixels.
     // At most 17895698 notches, so the step count fits 32 bits.
-    camera->Zoom(0, static_cast<std::int32_t>(-notches * SPACEPLOT_WHEEL_NOTCH_ZOOM_STEPS));
-    Render();
+    MoveCamera([&](Camera3D& moved) {
+        moved.Zoom(0, static_cast<std::int32_t>(-notches * SPACEPLOT_WHEEL_NOTCH_ZOOM_STEPS));
+    });
+    wheelRemainder = remainder;
+}
+
+template <class Move>
+void Drawer3D::MoveCamera(Move&& move) {
+    // The move is made on a copy, which the frame is drawn from; the copies
+    // trade places again when the frame fails.
+    auto moved = std::make_unique<Camera3D>(*camera);
+    move(*moved);
+    camera.swap(moved);
+    try {
+        Render();
+    } catch (...) {
+        camera.swap(moved);
+        throw;
+    }
 }
 
 void Drawer3D::GetCamera(float* pitch, float* yaw, float* fieldOfView) const {
@@ -234,16 +301,14 @@ void Drawer3D::SetCamera(float pitch, float yaw, float fieldOfView) {
     if (!initiated) {
         Fail("Cannot set the camera, not initiated!");
     }
-    camera->Set(pitch, yaw, fieldOfView);
-    Render();
+    MoveCamera([&](Camera3D& moved) { moved.Set(pitch, yaw, fieldOfView); });
 }
 
 void Drawer3D::ResetCamera() {
     if (!initiated) {
         Fail("Cannot reset the camera, not initiated!");
     }
-    camera->Reset();
-    Render();
+    MoveCamera([](Camera3D& moved) { moved.Reset(); });
 }
 
 void Drawer3D::RenderToBitmap(void* pixels, std::int32_t width, std::int32_t height, std::int32_t stride) {
@@ -265,36 +330,52 @@ void Drawer3D::RenderToBitmap(void* pixels, std::int32_t width, std::int32_t hei
         static_cast<std::int64_t>(height) * stride > std::numeric_limits<std::int32_t>::max()) {
         Fail("Cannot render to bitmap: invalid stride!");
     }
-    if (!renderer->IsInitiated()) {
-        Fail("Internal error: Cannot render, renderer not initiated!");
-    }
-    const SceneConstants scene{Matrix4::Identity(), camera->GetCameraMatrix(), camera->GetProjectionMatrix(),
-                               camera->GetLightPosition()};
-    renderer->DrawToMemory(camera->GetViewport(), scene, graphs, static_cast<std::uint32_t>(width),
-                           static_cast<std::uint32_t>(height), static_cast<std::uint8_t*>(pixels),
-                           static_cast<std::size_t>(stride));
+    // The picture is drawn again whole on a device made again.
+    const auto picture = [&] {
+        if (!renderer->IsInitiated()) {
+            Fail("Internal error: Cannot render, renderer not initiated!");
+        }
+        const SceneConstants scene{Matrix4::Identity(), camera->GetCameraMatrix(), camera->GetProjectionMatrix(),
+                                   camera->GetLightPosition()};
+        renderer->DrawToMemory(camera->GetViewport(), scene, graphs, static_cast<std::uint32_t>(width),
+                               static_cast<std::uint32_t>(height), static_cast<std::uint8_t*>(pixels),
+                               static_cast<std::size_t>(stride));
+    };
+    Recovering(picture, picture);
 }
 
 void Drawer3D::SetMultisampling(std::int32_t samples) {
     if (!initiated) {
         Fail("Cannot set multisampling, not initiated!");
     }
-    if (!renderer->IsInitiated()) {
-        Fail("Internal error: Cannot render, renderer not initiated!");
-    }
     if (samples < 1) {
         Fail("Invalid sample count!");
     }
-    renderer->SetSampleCount(static_cast<std::uint32_t>(samples));
+    const auto change = [&] {
+        if (!renderer->IsInitiated()) {
+            Fail("Internal error: Cannot render, renderer not initiated!");
+        }
+        renderer->SetSampleCount(static_cast<std::uint32_t>(samples));
+    };
+    Recovering(change, change);
+    const std::int32_t before = multisampling;
     multisampling = samples;
-    Render();
+    try {
+        Render();
+    } catch (...) {
+        // Only a device lost for good fails the frame here: nothing is left
+        // drawn at the new count, and the next recovery makes the old one.
+        multisampling = before;
+        throw;
+    }
 }
 
 void Drawer3D::GetMultisampling(std::int32_t* samples) const {
     if (samples == nullptr) {
         Fail("Cannot read multisampling into nothing!");
     }
-    *samples = multisampling;
+    const bool drawing = initiated && renderer->IsInitiated();
+    *samples = drawing ? static_cast<std::int32_t>(renderer->SampleCount()) : multisampling;
 }
 
 template <class Record>
@@ -303,7 +384,7 @@ void Drawer3D::AppendGraph(const char* notInitiatedMessage) {
         Fail(notInitiatedMessage);
     }
     graphs.emplace_back(Record{});
-    UpdateGraphCache(static_cast<std::int32_t>(graphs.size() - 1));
+    Recovering([&] { UpdateGraphCache(static_cast<std::int32_t>(graphs.size() - 1)); }, [] {});
     Render();
 }
 
@@ -333,7 +414,7 @@ void Drawer3D::RefreshGraphCache(std::int32_t index) {
     if (!initiated) {
         Fail("Cannot update graph cache, not initiated!");
     }
-    UpdateGraphCache(index);
+    Recovering([&] { UpdateGraphCache(index); }, [] {});
     Render();
 }
 
@@ -341,7 +422,7 @@ void Drawer3D::RefreshGraphCaches() {
     if (!initiated) {
         Fail("Cannot update graph caches, not initiated!");
     }
-    UpdateGraphCaches();
+    Recovering([&] { UpdateGraphCaches(); }, [] {});
     Render();
 }
 
@@ -460,6 +541,11 @@ void Drawer3D::Render() {
     if (!initiated) {
         Fail("Internal error: Cannot render, not initiated!");
     }
+    // A frame lost at its present is drawn again whole on the device made again.
+    Recovering([&] { DrawFrame(); }, [&] { DrawFrame(); });
+}
+
+void Drawer3D::DrawFrame() {
     // A failed resize leaves the drawer initiated around a released renderer.
     if (!renderer->IsInitiated()) {
         Fail("Internal error: Cannot render, renderer not initiated!");

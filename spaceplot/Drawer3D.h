@@ -28,9 +28,15 @@ public:
     void Init(Platform3D::WindowHandle window);
     void Deinit();
     bool IsInitiated() const { return initiated; }
-    // Set by the export boundary while an export runs (host callbacks included).
+    // Set by the export boundary while an export runs (host callbacks
+    // included). Each export may make a lost device again once.
     bool InsideExport() const { return insideExport; }
-    void SetInsideExport(bool value) { insideExport = value; }
+    void SetInsideExport(bool value) {
+        insideExport = value;
+        if (value) {
+            recoveryTried = false;
+        }
+    }
 
     void SetGetGraphRangesCallback(GetGraphRangesCallback callback);
     void SetGetFunctionGraphPropertiesCallback(GetFunctionGraphPropertiesCallback callback);
@@ -55,6 +61,7 @@ public:
     // One frame of the client size into the host's BGRA rows.
     void RenderToBitmap(void* pixels, std::int32_t width, std::int32_t height, std::int32_t stride);
     void SetMultisampling(std::int32_t samples);
+    // The count in use while the renderer holds a device, else the count asked for.
     void GetMultisampling(std::int32_t* samples) const;
 
     void AddGraph();
@@ -86,6 +93,20 @@ private:
     void Refresh(ParametricGraph& record, std::int32_t index);
     void Refresh(ParametricSurfaceGraph& record, std::int32_t index);
     void ClearGraphs();
+    void DrawFrame();
+    // Runs a step that uses the device. A device lost before it (a recovery
+    // that failed earlier) or in it is made again, with every graph's
+    // buffers, and `again` then finishes what the step began. The device
+    // is made again at most once per export; a loss it cannot recover
+    // leaves the drawer initiated with no device objects at all.
+    template <class Step, class Again>
+    void Recovering(Step&& step, Again&& again);
+    void Recover();
+    // Every device object given back: the graphs' buffers in list order, then the renderer's.
+    void DropDevice();
+    // A camera move and its frame as one: a frame that fails puts the camera back.
+    template <class Move>
+    void MoveCamera(Move&& move);
 
     // The platform outlives everything made from it.
     std::unique_ptr<Platform3D::System> system;
@@ -107,9 +128,12 @@ private:
     DragMode dragMode = DragMode::None;
     // The part of the wheel's deltas below a notch; starts over at Init.
     std::int64_t wheelRemainder = 0;
-    // Samples per pixel: kept across Deinit like the callbacks.
+    // Samples per pixel as the host asked for them: kept across Deinit like
+    // the callbacks, and across a device that could not make them, so that
+    // the next Init (or a device made again) tries them again.
     std::int32_t multisampling = SPACEPLOT_MULTISAMPLING_DEFAULT;
     bool insideExport = false;
+    bool recoveryTried = false;
 };
 
 }  // namespace QelGraphDrawer::Space

@@ -53,6 +53,17 @@ void Renderer3D::Init(WindowHandle newWindow, std::uint32_t newSamples) {
         throw SpaceplotRuntimeException("Internal error: Invalid window handle!");
     }
     window = newWindow;
+    Create(newSamples);
+}
+
+void Renderer3D::Recreate(std::uint32_t newSamples) {
+    if (!lost) {
+        throw SpaceplotRuntimeException("Internal error: Cannot recreate, the device is not lost!");
+    }
+    Create(newSamples);
+}
+
+void Renderer3D::Create(std::uint32_t newSamples) {
     try {
         CreateDeviceAndSwapChain();
         CreateRenderTarget();
@@ -68,13 +79,20 @@ void Renderer3D::Init(WindowHandle newWindow, std::uint32_t newSamples) {
     initiated = true;
     samples = 1;
     if (newSamples > 1) {
-        // The window draws either way: a count this device cannot make
-        // leaves it at one sample, which the drawer then reports.
+        // The window draws either way: a count this device cannot make, or
+        // whose targets fail to be made this time, leaves it at one sample
+        // (the drawer keeps the count asked for). A lost device, though,
+        // draws nothing at any count.
         try {
             SetSampleCount(newSamples);
+        } catch (const SpaceplotDeviceLostException&) {
+            ReleaseAll();
+            initiated = false;
+            throw;
         } catch (const SpaceplotRuntimeException&) {
         }
     }
+    lost = false;
 }
 
 void Renderer3D::Deinit() {
@@ -85,6 +103,17 @@ void Renderer3D::Deinit() {
     ReleaseAll();
     window = InvalidWindow();
     initiated = false;
+    lost = false;
+    samples = 1;
+}
+
+void Renderer3D::LoseDevice() {
+    if (objects.context) {
+        objects.context->ClearState();
+    }
+    ReleaseAll();
+    initiated = false;
+    lost = true;
     samples = 1;
 }
 
@@ -105,6 +134,8 @@ void Renderer3D::HandleResize() {
         if (samples > 1) {
             CreateMultisampling(samples);
         }
+    } catch (const SpaceplotDeviceLostException&) {
+        throw;
     } catch (...) {
         Deinit();
         throw;
@@ -297,10 +328,15 @@ void Renderer3D::DrawFrame(const Viewport& viewport, const SceneConstants& scene
                   viewport, scene, graphs);
     }
 
-    // The frame is shown at once; a failed present is not acted on.
-    static_cast<void>(objects.swapChain->Present(0, 0));
+    // The frame is shown at once. Of the present's results only a lost
+    // device is acted on: an occluded window or a passing failure draws the
+    // next frame as usual.
+    const HResult presented = objects.swapChain->Present(0, 0);
 
     Unbind();
+    if (IsDeviceLost(presented)) {
+        throw SpaceplotDeviceLostException("Internal error: the device was lost at present!");
+    }
 }
 
 void Renderer3D::DrawScene(RenderTargetView* target, DepthStencilView* depth, RasterizerState* rasterizer,
@@ -411,7 +447,11 @@ bool Renderer3D::SupportsSamples(std::uint32_t count) {
     }
     for (Format format : {Format::R8G8B8A8Unorm, Format::D24UnormS8Uint}) {
         std::uint32_t levels = 0;
-        if (Failed(objects.device->CheckMultisampleQualityLevels(format, count, &levels)) || levels == 0) {
+        const HResult hr = objects.device->CheckMultisampleQualityLevels(format, count, &levels);
+        if (IsDeviceLost(hr)) {
+            throw SpaceplotDeviceLostException("Internal error: the device was lost while asked for samples!");
+        }
+        if (Failed(hr) || levels == 0) {
             return false;
         }
     }

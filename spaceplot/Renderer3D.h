@@ -79,15 +79,27 @@ public:
     // device that cannot make it draws with one sample.
     void Init(Platform3D::WindowHandle newWindow, std::uint32_t samples = 1);
     void Deinit();
+    // A failure that reports a lost device leaves the objects as they are:
+    // the drawer gives them back, the graphs' buffers first, through LoseDevice.
     void HandleResize();
     bool IsInitiated() const { return initiated; }
+    // After a lost device: every object given back (the context's state
+    // cleared first, then the order of Deinit), the window kept for Recreate.
+    void LoseDevice();
+    // Lost, and not made again yet (or making it again failed).
+    bool IsLost() const { return lost; }
+    // Init's creation calls again on the same window. A failure releases
+    // what was made and leaves the renderer lost, ready to be tried again.
+    void Recreate(std::uint32_t samples);
     Platform3D::WindowHandle Window() const { return window; }
 
     // Gives the record GPU buffers holding these vertices and indices.
     void UploadMesh(BaseGraph& record, const void* vertices, std::uint32_t vertexBytes, const IndexList& indices,
                     std::uint8_t r, std::uint8_t g, std::uint8_t b);
     // One complete frame: the background, every record that has a mesh in
-    // list order, the present, and every binding taken back.
+    // list order, the present, and every binding taken back. A present that
+    // reports a lost device throws once the bindings are taken back; any
+    // other result of the present is not acted on.
     void DrawFrame(const Viewport& viewport, const SceneConstants& scene, const std::vector<Graph>& graphs);
     // The same frame into a target of its own of width x height, read back
     // as 32-bit BGRA rows `stride` bytes apart (alpha 255); nothing is
@@ -116,6 +128,7 @@ private:
     Pipeline PipelineFor(const ParametricGraph&) const;
     Pipeline PipelineFor(const BaseGraph&) const;  // function and parametric surfaces alike
 
+    void Create(std::uint32_t newSamples);
     void CreateDeviceAndSwapChain();
     void CreateRenderTarget();
     void CreateDepthBuffer();
@@ -142,6 +155,7 @@ private:
     Platform3D::System& system;
     Platform3D::WindowHandle window = Platform3D::InvalidWindow();
     bool initiated = false;
+    bool lost = false;
     std::uint32_t samples = 1;
     Objects objects;
 };

@@ -4,7 +4,26 @@
  * Spaceplot_Create and Spaceplot_GetVersion takes the handle written by
  * Spaceplot_Create; a null handle returns 0. Outputs are written only on success. Buffers handed to a callback
  * belong to the library and are valid only during that call. A NaN value or
- * coordinate marks a point where the graph is undefined. */
+ * coordinate marks a point where the graph is undefined.
+ *
+ * What a 0 leaves behind. The camera and picture exports (Spaceplot_SetCamera,
+ * Spaceplot_ResetCamera, Spaceplot_HandleMouseWheel, Spaceplot_RenderToBitmap,
+ * Spaceplot_SetMultisampling, Spaceplot_GetCamera, Spaceplot_GetMultisampling)
+ * change nothing when they return 0, even when it is their frame that failed.
+ * The other exports that change something and then draw keep the change when
+ * only the frame fails: a drag step of Spaceplot_HandleMouseMove (the camera
+ * has turned), Spaceplot_DeleteGraph (the graph is gone), the seven callback
+ * setters (the callback is set), the three Add exports (the graph is in the
+ * list) and Spaceplot_UpdateGraphCache(s) (what was rebuilt stays).
+ *
+ * A lost device (removed or reset by the driver, a GPU timeout, a switch of
+ * GPU or of session) needs nothing from the host: the export that meets it
+ * makes the device and every object on it again for the same window, asks
+ * the host for every graph again through the callbacks (as
+ * Spaceplot_UpdateGraphCaches does), keeps the camera and the sample count,
+ * finishes its work and returns 1. If that fails, the export returns 0, the
+ * drawer stays initiated, and the next export that draws tries again; the
+ * window is not drawn until one succeeds. Deinit and Init are never needed. */
 #ifndef SPACEPLOT_SPACEPLOT_H
 #define SPACEPLOT_SPACEPLOT_H
 
@@ -90,7 +109,10 @@ typedef void(SPACEPLOT_CALL* UpdateParametricSurfaceGraph3DCallback)(int index, 
  * default and draws straight into the window's buffer; any other count must
  * be one the device supports for the window's format, and the frame is then
  * drawn into a multisampled target and resolved before it is shown. The
- * setting needs an initiated drawer to be changed and is kept across Deinit. */
+ * setting needs an initiated drawer to be changed and is kept across Deinit.
+ * When Init (or a device made again) cannot make the count, the window is
+ * drawn with one sample and Spaceplot_GetMultisampling says 1; the count
+ * asked for is still kept, and the next Init tries it again. */
 #define SPACEPLOT_MULTISAMPLING_DEFAULT 1
 
 /* Pictures (Spaceplot_RenderToBitmap): 32-bit pixels, bytes in the order
@@ -147,6 +169,9 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_HandleMouseWheel(SpaceplotHandle hand
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_RenderToBitmap(SpaceplotHandle handle, void* pixels, int width,
                                                           int height, int stride);
 /* Sets the samples per pixel (see above) and draws one frame. */
+/* Spaceplot_GetMultisampling: the count frames are drawn with while the
+ * drawer has a device; otherwise (not initiated, or no device after a failed
+ * recovery) the count asked for. */
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetMultisampling(SpaceplotHandle handle, int samples);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle handle, int* samples);
 

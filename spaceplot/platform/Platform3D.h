@@ -27,6 +27,18 @@ using Platform::Object;
 using Platform::Rect;
 using Platform::WindowHandle;
 
+// ---- Results (platform values) ---------------------------------------------
+
+// The device is gone: removed (a driver update, a switch of adapter, a
+// removed GPU), reset after a timeout, or broken in its driver. Nothing made
+// on it works again; everything has to be made anew on a new device.
+constexpr HResult kDeviceRemoved = static_cast<HResult>(0x887A0005u);        // DXGI_ERROR_DEVICE_REMOVED
+constexpr HResult kDeviceReset = static_cast<HResult>(0x887A0007u);          // DXGI_ERROR_DEVICE_RESET
+constexpr HResult kDriverInternalError = static_cast<HResult>(0x887A0020u);  // DXGI_ERROR_DRIVER_INTERNAL_ERROR
+inline bool IsDeviceLost(HResult hr) {
+    return hr == kDeviceRemoved || hr == kDeviceReset || hr == kDriverInternalError;
+}
+
 // ---- Enumerations (platform values) ---------------------------------------
 
 enum class Format : std::uint32_t {  // DXGI_FORMAT

@@ -153,6 +153,17 @@ protected:
     }
 
     void Init() { ASSERT_EQ(Spaceplot_Init(handle, kWindow), 1); }
+    int Samples() const {
+        int samples = -1;
+        EXPECT_EQ(Spaceplot_GetMultisampling(handle, &samples), 1);
+        return samples;
+    }
+    // The context calls and the present of one paint.
+    std::vector<std::string> PaintFrame() {
+        state->calls.clear();
+        EXPECT_EQ(Spaceplot_HandlePaint(handle), 1);
+        return state->CallTexts();
+    }
     Drawer3D& drawer() const { return *static_cast<Drawer3D*>(handle); }
     const BaseGraph& graph(std::size_t i) const { return RecordOf(drawer().Graphs().at(i)); }
     std::string Label(const Platform3D::Object* object) const { return state->Label(object); }

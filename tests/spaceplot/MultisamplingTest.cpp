@@ -20,16 +20,6 @@ protected:
         host.RegisterAll(handle);
         ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
     }
-    int Samples() const {
-        int samples = -1;
-        EXPECT_EQ(Spaceplot_GetMultisampling(handle, &samples), 1);
-        return samples;
-    }
-    std::vector<std::string> PaintFrame() {
-        state->calls.clear();
-        EXPECT_EQ(Spaceplot_HandlePaint(handle), 1);
-        return state->CallTexts();
-    }
     const Renderer3D::Objects& Held() const { return drawer().Renderer()->Held(); }
     // The multisampled set in the order it is made.
     std::vector<std::string> MultisampleLabels() const {

@@ -230,7 +230,8 @@ public:
 
     P::HResult GetBuffer(std::uint32_t index, P::Texture2D** surface) override {
         state.Record("GetBuffer", id);
-        if (P::Failed(ResultOf(state, "GetBuffer")) || index != 0) {
+        if (const P::HResult hr = ResultOf(state, "GetBuffer"); P::Failed(hr)) return hr;
+        if (index != 0) {
             state.Last().result = P::kFail;
             return P::kFail;
         }
