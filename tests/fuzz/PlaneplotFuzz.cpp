@@ -103,9 +103,12 @@ void CheckPlatformUse(FakeState& fake) {
 
 void CheckResult(int result) { Check(result == 0 || result == 1, "every result is 0 or 1"); }
 
+// The bounds are held against the scales as well: after every call the view
+// is no finer than the lowest scale and, with proportional zoom on, one scale
+// on both axes, whatever the magnitude of what the call was given.
 void CheckView(const Plane::Drawer2D& drawer) {
     if (const Plane::ViewWindow* view = drawer.View()) {
-        if (const char* broken = Plane::BrokenViewRule(*view)) {
+        if (const char* broken = Plane::BrokenViewRule(*view, drawer.IsInitiated() && drawer.GetProportionalZoom())) {
             Violated(broken);
         }
     }
