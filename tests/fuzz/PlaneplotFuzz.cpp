@@ -114,6 +114,36 @@ void CheckView(const Plane::Drawer2D& drawer) {
     }
 }
 
+// The view and the options of a drawer as they were, to hold a later state against.
+class Unchanged {
+public:
+    explicit Unchanged(const Plane::Drawer2D& drawer)
+        : initiated(drawer.IsInitiated()), adaptive(drawer.GetAdaptiveSampling()),
+          fast(initiated && drawer.GetFastLines()) {
+        if (initiated) {
+            view = *drawer.View();
+        }
+    }
+    bool Holds(const Plane::Drawer2D& drawer) const {
+        if (drawer.IsInitiated() != initiated || drawer.GetAdaptiveSampling() != adaptive) {
+            return false;
+        }
+        if (!initiated) {
+            return true;
+        }
+        const Plane::ViewState& now = *drawer.View();
+        return drawer.GetFastLines() == fast && now.width == view.width && now.height == view.height &&
+               now.xMin == view.xMin && now.xMax == view.xMax && now.yMin == view.yMin && now.yMax == view.yMax &&
+               now.scaleX == view.scaleX && now.scaleY == view.scaleY;
+    }
+
+private:
+    bool initiated;
+    bool adaptive;
+    bool fast;
+    Plane::ViewState view;
+};
+
 P::Rect ClientFrom(Reader& in) {
     switch (in.Byte() % 4) {
     case 0: return P::Rect{0, 0, 200, 150};
@@ -235,6 +265,8 @@ int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
         case 22: CheckNullHandle(in); continue;
         case 23: {
             // The host extensions: the view, the wheel, the options, a picture.
+            // Each that returns 0 leaves the view and the options as they were.
+            const Unchanged unchanged(drawer);
             switch (in.Byte() % 8) {
             case 0: {
                 const double x0 = in.Double(), x1 = in.Double(), y0 = in.Double(), y1 = in.Double();
@@ -275,6 +307,7 @@ int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
                 break;
             }
             }
+            Check(r == 1 || unchanged.Holds(drawer), "a host extension that fails changes nothing");
             break;
         }
         default: {
