@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "common/PointerStep.h"
 #include "planeplot/Exceptions.h"
@@ -196,19 +197,18 @@ bool Drawer2D::GetZoomToMouse() const {
 }
 
 void Drawer2D::SetAdaptiveSampling(bool value) {
-    adaptiveSampling = value;
-    if (initiated) {
-        UpdateFunctionGraphCaches();
-        Render();
+    if (!initiated) {
+        adaptiveSampling = value;
+        return;
     }
+    ChangeAndRender(true, [&] { adaptiveSampling = value; });
 }
 
 void Drawer2D::SetFastLines(bool value) {
     if (!initiated) {
         Fail("Cannot set fast lines value, not initiated!");
     }
-    fastLines = value;
-    Render();
+    ChangeAndRender(false, [&] { fastLines = value; });
 }
 
 bool Drawer2D::GetFastLines() const {
@@ -294,18 +294,14 @@ void Drawer2D::SetView(double xMin, double xMax, double yMin, double yMax) {
     if (!ViewWindow::IsShowable(xMin, xMax, yMin, yMax)) {
         Fail("Invalid view: bounds not finite or not ordered!");
     }
-    viewWindow->Show(xMin, xMax, yMin, yMax, proportionalZoom);
-    UpdateFunctionGraphCaches();
-    Render();
+    ChangeAndRender(true, [&] { viewWindow->Show(xMin, xMax, yMin, yMax, proportionalZoom); });
 }
 
 void Drawer2D::ResetView() {
     if (!initiated) {
         Fail("Cannot reset the view, not initiated!");
     }
-    viewWindow->Reset();
-    UpdateFunctionGraphCaches();
-    Render();
+    ChangeAndRender(true, [&] { viewWindow->Reset(); });
 }
 
 void Drawer2D::HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta) {
@@ -315,8 +311,9 @@ void Drawer2D::HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t del
     // In 64 bits: the remainder stays below a notch, so no sum can overflow.
     const std::int64_t total = wheelRemainder + delta;
     const std::int64_t notches = total / PLANEPLOT_WHEEL_NOTCH;
-    wheelRemainder = total % PLANEPLOT_WHEEL_NOTCH;
+    const std::int64_t rest = total % PLANEPLOT_WHEEL_NOTCH;
     if (notches == 0) {
+        wheelRemainder = rest;
         return;
     }
     // A notch forward is what a zoom drag of ten pixels to the right does,
@@ -324,10 +321,52 @@ void Drawer2D::HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t del
     // (which takes each axis's steps from its own motion; proportional zoom
     // adds the two). At most 17895698 notches: the step counts fit 32 bits.
     const std::int64_t steps = -notches * PLANEPLOT_WHEEL_NOTCH_ZOOM_STEPS;
-    viewWindow->Zoom(steps, proportionalZoom ? 0 : steps, proportionalZoom, static_cast<double>(x),
-                     static_cast<double>(y));
-    UpdateFunctionGraphCaches();
-    Render();
+    ChangeAndRender(true, [&] {
+        wheelRemainder = rest;
+        viewWindow->Zoom(steps, proportionalZoom ? 0 : steps, proportionalZoom, static_cast<double>(x),
+                         static_cast<double>(y));
+    });
+}
+
+template <class Change>
+void Drawer2D::ChangeAndRender(bool refresh, Change&& change) {
+    // Prepared first, and each of these may fail with nothing changed: the
+    // drawing objects a failed recreation left missing, and copies of all the
+    // change and its refresh overwrite.
+    if (!surface->HasResources()) {
+        surface->Reinit();
+    }
+    const ViewState view = *viewWindow;
+    const bool adaptive = adaptiveSampling;
+    const bool fast = fastLines;
+    const std::int64_t rest = wheelRemainder;
+    std::vector<std::pair<std::size_t, FunctionGraph>> caches;
+    if (refresh) {
+        for (std::size_t i = 0; i < graphs.size(); ++i) {
+            if (const auto* graph = std::get_if<FunctionGraph>(&graphs[i])) {
+                caches.emplace_back(i, *graph);
+            }
+        }
+    }
+    try {
+        change();
+        if (refresh) {
+            UpdateFunctionGraphCaches();
+        }
+        Render();
+    } catch (...) {
+        // The frame failed (a lost target not recreated, memory): the drawer
+        // goes back to what it showed, with the samples of that view. Only
+        // assignments and moves, none of which can fail.
+        static_cast<ViewState&>(*viewWindow) = view;
+        adaptiveSampling = adaptive;
+        fastLines = fast;
+        wheelRemainder = rest;
+        for (auto& [index, graph] : caches) {
+            std::get<FunctionGraph>(graphs[index]) = std::move(graph);
+        }
+        throw;
+    }
 }
 
 template <class Record>

@@ -94,6 +94,13 @@ private:
     template <class Record>
     Graph NewGraph() const;
     void RefreshAllAndRender();
+    // A newer export's change, made so that a failure changes nothing: what
+    // can fail is prepared first, then the change, the refresh of the
+    // function graphs (when asked for) and one frame; should any of them
+    // fail, the view, the options, the wheel's rest and the function graphs'
+    // caches are put back as they were.
+    template <class Change>
+    void ChangeAndRender(bool refresh, Change&& change);
     void Refresh(FunctionGraph& graph, std::int32_t index);
     void Refresh(ParametricGraph& graph, std::int32_t index);
 

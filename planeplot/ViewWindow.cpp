@@ -110,7 +110,7 @@ TickLayout ComputeTickLayout(double min, double max, double scale) {
     return t;
 }
 
-const char* BrokenViewRule(const ViewState& view) {
+const char* BrokenViewRule(const ViewState& view, bool proportional) {
     const double bounds[] = {view.xMin, view.xMax, view.yMin, view.yMax, view.scaleX, view.scaleY};
     for (double b : bounds) {
         if (!std::isfinite(b)) {
@@ -129,6 +129,31 @@ const char* BrokenViewRule(const ViewState& view) {
     }
     if (view.scaleX > ViewWindow::kMaxScale || view.scaleY > ViewWindow::kMaxScale) {
         return "the scales are not above the largest scale";
+    }
+    // Bounds are made from a centre and a span, or moved by a pan of up to
+    // 2^32 pixels: each is off by a few of its last bits, which is a few
+    // units in 1e-8 of a million, or a millionth of the span after the
+    // largest pan. Anything beyond that is a span lost, not rounded.
+    constexpr double kSlack = 16.0 * 4.0 * ViewWindow::kWorldLimit * std::numeric_limits<double>::epsilon();
+    constexpr double kRelative = 1e-6;
+    const double spanX = view.xMax - view.xMin;
+    const double spanY = view.yMax - view.yMin;
+    auto near = [](double span, double expected) {
+        return std::fabs(span - expected) <= kRelative * expected + kSlack;
+    };
+    const double lowestX = ViewWindow::kLowestScale * view.width;
+    const double lowestY = ViewWindow::kLowestScale * view.height;
+    if ((spanX < lowestX && !near(spanX, lowestX)) || (spanY < lowestY && !near(spanY, lowestY))) {
+        return "the bounds span no less than the lowest scale's worth of pixels";
+    }
+    // A pair cut at a limit narrows; nothing widens beyond its scale.
+    const double fullX = view.scaleX * view.width;
+    const double fullY = view.scaleY * view.height;
+    if ((spanX > fullX && !near(spanX, fullX)) || (spanY > fullY && !near(spanY, fullY))) {
+        return "the bounds span no more than their scale's worth of pixels";
+    }
+    if (proportional && (view.scaleX != view.scaleY || !near(spanX, fullX) || !near(spanY, fullY))) {
+        return "with proportional zoom both axes have one scale, and the bounds span it";
     }
     return nullptr;
 }
@@ -215,18 +240,23 @@ void ViewWindow::ClampToLimits(bool proportional) {
     // outside the world; left there, a later clamp of its other end would turn
     // the view inside out (a negative scale). It is slid back inside instead:
     // its span, that of the shorter side at the common scale, always fits.
+    // A centre beyond the world is first brought to its edge: at 1e10 or
+    // 1e307 the span would round away before the slide could keep it, while
+    // at the edge it survives to the last few bits of a million.
     if (width > height) {
         const double s = HeldScale((xMax - xMin) / width);
+        const double c = std::clamp(cy, -kWorldLimit, kWorldLimit);
         scaleX = scaleY = s;
-        yMax = cy + height * s * 0.5;
-        yMin = cy - height * s * 0.5;
+        yMax = c + height * s * 0.5;
+        yMin = c - height * s * 0.5;
         SlideInside(yMin, yMax);
         HoldPair(yMin, yMax, s, height);
     } else {
         const double s = HeldScale((yMax - yMin) / height);
+        const double c = std::clamp(cx, -kWorldLimit, kWorldLimit);
         scaleX = scaleY = s;
-        xMin = cx - width * s * 0.5;
-        xMax = cx + width * s * 0.5;
+        xMin = c - width * s * 0.5;
+        xMax = c + width * s * 0.5;
         SlideInside(xMin, xMax);
         HoldPair(xMin, xMax, s, width);
     }

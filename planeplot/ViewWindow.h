@@ -57,8 +57,11 @@ struct ViewState {
 };
 
 // The rule of the view after every step, or null when it holds: the name of
-// the first rule broken (for tests and fuzzers, which report it).
-const char* BrokenViewRule(const ViewState& view);
+// the first rule broken (for tests and fuzzers, which report it). The bounds
+// are held against the scales too, to the last bits of a million: no axis
+// finer than the lowest scale, none wider than its scale, and with
+// proportional set one scale that both axes span.
+const char* BrokenViewRule(const ViewState& view, bool proportional = false);
 
 class ViewWindow : public ViewState {
 public:

@@ -6,7 +6,36 @@
  * whose low byte is read (non-zero is true); a bool output is one byte,
  * written 0 or 1, and only on success.
  * Buffers handed to a callback belong to the library and are valid only during
- * that call. */
+ * that call.
+ *
+ * What a 0 leaves behind: every export is of one of two kinds.
+ *
+ * A 0 changes nothing. Planeplot_Create, Planeplot_Destroy, Planeplot_Init,
+ * Planeplot_Deinit, Planeplot_GetInitiated, Planeplot_HandlePaint (it only
+ * draws), Planeplot_HandleMouseDown, Planeplot_HandleMouseUp,
+ * Planeplot_GetProportionalZoom, Planeplot_SetZoomToMouse,
+ * Planeplot_GetZoomToMouse, Planeplot_GraphCount and
+ * Planeplot_GetAdaptiveSampling, and every host extension:
+ * Planeplot_SetAdaptiveSampling, Planeplot_RenderToBitmap,
+ * Planeplot_SetFastLines, Planeplot_GetFastLines, Planeplot_GetView,
+ * Planeplot_SetView, Planeplot_ResetView, Planeplot_HandleMouseWheel and
+ * Planeplot_GetVersion. Those that change the view or an option check and
+ * prepare all they need first and put the change in place with its refresh
+ * and frame; should the frame still fail (a lost target that cannot be
+ * recreated, no memory), the view, the options, the wheel's rest and the
+ * function graphs' samples are as before the call. Only the window's
+ * drawing objects may have been made again, or be due to be made again by
+ * the next frame, as the platform asked.
+ *
+ * A 0 after the change means the change was made and its refresh or frame
+ * failed: Planeplot_HandleResize, Planeplot_HandleMouseMove (a drag step),
+ * Planeplot_SetProportionalZoom, the four Planeplot_Set...Callback exports,
+ * Planeplot_AddGraph, Planeplot_AddParametricGraph, Planeplot_InsertGraph,
+ * Planeplot_InsertParametricGraph, Planeplot_DeleteGraph,
+ * Planeplot_UpdateGraphCache and Planeplot_UpdateGraphCaches. Refused before
+ * the change (not initiated, a bad index, a null handle), these too change
+ * nothing; once the change is made it stays, and the next frame that
+ * succeeds (Planeplot_HandlePaint) shows it. */
 #ifndef PLANEPLOT_PLANEPLOT_H
 #define PLANEPLOT_PLANEPLOT_H
 

@@ -103,13 +103,46 @@ void CheckPlatformUse(FakeState& fake) {
 
 void CheckResult(int result) { Check(result == 0 || result == 1, "every result is 0 or 1"); }
 
+// The bounds are held against the scales as well: after every call the view
+// is no finer than the lowest scale and, with proportional zoom on, one scale
+// on both axes, whatever the magnitude of what the call was given.
 void CheckView(const Plane::Drawer2D& drawer) {
     if (const Plane::ViewWindow* view = drawer.View()) {
-        if (const char* broken = Plane::BrokenViewRule(*view)) {
+        if (const char* broken = Plane::BrokenViewRule(*view, drawer.IsInitiated() && drawer.GetProportionalZoom())) {
             Violated(broken);
         }
     }
 }
+
+// The view and the options of a drawer as they were, to hold a later state against.
+class Unchanged {
+public:
+    explicit Unchanged(const Plane::Drawer2D& drawer)
+        : initiated(drawer.IsInitiated()), adaptive(drawer.GetAdaptiveSampling()),
+          fast(initiated && drawer.GetFastLines()) {
+        if (initiated) {
+            view = *drawer.View();
+        }
+    }
+    bool Holds(const Plane::Drawer2D& drawer) const {
+        if (drawer.IsInitiated() != initiated || drawer.GetAdaptiveSampling() != adaptive) {
+            return false;
+        }
+        if (!initiated) {
+            return true;
+        }
+        const Plane::ViewState& now = *drawer.View();
+        return drawer.GetFastLines() == fast && now.width == view.width && now.height == view.height &&
+               now.xMin == view.xMin && now.xMax == view.xMax && now.yMin == view.yMin && now.yMax == view.yMax &&
+               now.scaleX == view.scaleX && now.scaleY == view.scaleY;
+    }
+
+private:
+    bool initiated;
+    bool adaptive;
+    bool fast;
+    Plane::ViewState view;
+};
 
 P::Rect ClientFrom(Reader& in) {
     switch (in.Byte() % 4) {
@@ -232,6 +265,8 @@ int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
         case 22: CheckNullHandle(in); continue;
         case 23: {
             // The host extensions: the view, the wheel, the options, a picture.
+            // Each that returns 0 leaves the view and the options as they were.
+            const Unchanged unchanged(drawer);
             switch (in.Byte() % 8) {
             case 0: {
                 const double x0 = in.Double(), x1 = in.Double(), y0 = in.Double(), y1 = in.Double();
@@ -272,6 +307,7 @@ int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
                 break;
             }
             }
+            Check(r == 1 || unchanged.Holds(drawer), "a host extension that fails changes nothing");
             break;
         }
         default: {

@@ -329,8 +329,13 @@ TEST_F(FastLines, AnAllocationFailureForAGeometryFailsTheFrameAndLeaksNothing) {
     EXPECT_EQ(0, Planeplot_SetFastLines(handle, 1));
     EXPECT_EQ(1u, CallsFrom(from, "EndDraw").size()) << "the frame is closed all the same";
     EXPECT_EQ(live, fake.Live());
+    PlaneplotBool on = true;
+    ASSERT_EQ(1, Planeplot_GetFastLines(handle, &on));
+    EXPECT_FALSE(on) << "a setting whose frame failed is not kept";
     Paint();
-    EXPECT_GT(fake.Count("DrawGeometry"), 0) << "the setting took, and the next frame draws";
+    EXPECT_EQ(0, fake.Count("DrawGeometry")) << "the next frame draws line by line";
+    ASSERT_EQ(1, Planeplot_SetFastLines(handle, 1));
+    EXPECT_GT(fake.Count("DrawGeometry"), 0) << "set again, it takes";
 }
 
 // With adaptive sampling on as well, the runs are those of the refined chain:

@@ -75,8 +75,10 @@ protected:
                 (v.yMax - v.yMin) * (((v.height - 1) - y) / (v.height - 1)) + v.yMin};
     }
     void ExpectSoundView() {
-        const char* broken = BrokenViewRule(View());
-        EXPECT_EQ(nullptr, broken) << broken;
+        const char* broken = BrokenViewRule(View(), D().GetProportionalZoom());
+        EXPECT_EQ(nullptr, broken) << broken << " (x " << View().xMin << " ... " << View().xMax << ", y "
+                                   << View().yMin << " ... " << View().yMax << ", scales " << View().scaleX << ", "
+                                   << View().scaleY << ")";
     }
 };
 
@@ -497,6 +499,82 @@ TEST_F(ViewControl, InitStartsTheWheelsRestOver) {
     EXPECT_EQ(0, fake.Count("EndDraw")) << "the 60 before Deinit was dropped";
     ASSERT_EQ(1, Planeplot_HandleMouseWheel(handle, 0, 0, 60));
     EXPECT_EQ(1, fake.Count("EndDraw"));
+}
+
+// --- the rule at every magnitude
+
+TEST_F(ViewControl, RequestsAndAnchorsFarBeyondTheWorldLeaveViewsThatHoldTheirScales) {
+    // A 64 x 48 client: the view is 65 x 49 pixels. Proportional requests far
+    // outside are cut to the world's width, 2e6 / 65 a pixel on both axes;
+    // independent ones keep their scales, the far axis narrowed to the world.
+    constexpr double kWorldWide = 2e6 / 65;
+    struct Row {
+        const char* name;
+        bool proportional;
+        Bounds request;
+        double scaleX, scaleY;  // NaN: not looked at
+        double spanX, spanY;
+    };
+    const Row rows[] = {
+        {"y near -1e307, proportional", true, {-1, 1, -2e307, -1e307}, kWorldWide, kWorldWide, 2e6, 49 * kWorldWide},
+        {"y near 1e300, proportional", true, {-1, 1, 1e300, 2e300}, kWorldWide, kWorldWide, 2e6, 49 * kWorldWide},
+        {"y up to 1e308, proportional", true, {0, 1, 0, 1e308}, kWorldWide, kWorldWide, 2e6, 49 * kWorldWide},
+        {"y near -1e20, proportional", true, {-1, 1, -1e20, -1e19}, kWorldWide, kWorldWide, 2e6, 49 * kWorldWide},
+        {"y just beyond the world, proportional", true, {-1, 1, 2e6, 1e7}, kWorldWide, kWorldWide, 2e6, 49 * kWorldWide},
+        {"y near -1e307, independent", false, {-1, 1, -2e307, -1e307}, 2.0 / 65, ViewWindow::kMaxScale, 2.0, 2e6},
+        {"y up to 1e308, independent", false, {0, 1, 0, 1e308}, 1.0 / 65, ViewWindow::kMaxScale, 1.0, 2e6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(1, Planeplot_Deinit(handle));
+        Init(64, 48);
+        ASSERT_EQ(1, Planeplot_SetProportionalZoom(handle, row.proportional));
+        const Bounds& r = row.request;
+        ASSERT_EQ(1, Planeplot_SetView(handle, r.xMin, r.xMax, r.yMin, r.yMax));
+        ExpectSoundView();
+        EXPECT_NEAR(row.scaleX, View().scaleX, 1e-12 * row.scaleX);
+        EXPECT_NEAR(row.scaleY, View().scaleY, 1e-12 * row.scaleY);
+        const Bounds set = Read();
+        EXPECT_NEAR(row.spanX, set.xMax - set.xMin, 1e-9 * row.spanX);
+        EXPECT_NEAR(row.spanY, set.yMax - set.yMin, 1e-9 * row.spanY);
+        // A notch in about the middle narrows both spans by its factor.
+        ASSERT_EQ(1, Planeplot_HandleMouseWheel(handle, 32, 24, 120));
+        ExpectSoundView();
+        if (row.proportional) {
+            const Bounds in = Read();
+            const double f = ViewWindow::ZoomFactor(-10);
+            EXPECT_NEAR(f * (set.xMax - set.xMin), in.xMax - in.xMin, 1e-9 * row.spanX);
+            EXPECT_NEAR(f * (set.yMax - set.yMin), in.yMax - in.yMin, 1e-9 * row.spanY);
+        }
+    }
+}
+
+TEST_F(ViewControl, NotchesAnchoredFarOutsideTheWindowEndNoFinerThanTheLowestScale) {
+    struct Row {
+        const char* name;
+        int x, y, delta;
+    };
+    const Row rows[] = {
+        {"two hundred notches in, a billion pixels above", 32, -1000000000, 24000},
+        {"the same, a billion below", 32, 1000000000, 24000},
+        {"the same, a billion to the left", -1000000000, 24, 24000},
+        {"every notch there is, at the corner of 32 bits", INT_MIN, INT_MAX, INT_MAX},
+        {"one notch, far above", 32, -1000000000, 120},
+    };
+    for (bool proportional : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (proportional ? ", proportional" : ", independent"));
+            ASSERT_EQ(1, Planeplot_Deinit(handle));
+            Init(64, 48);
+            ASSERT_EQ(1, Planeplot_SetProportionalZoom(handle, proportional));
+            ASSERT_EQ(1, Planeplot_SetView(handle, -570, 570, -285, 285));
+            ASSERT_EQ(1, Planeplot_HandleMouseWheel(handle, row.x, row.y, row.delta));
+            ExpectSoundView();
+            const Bounds b = Read();
+            EXPECT_GE((b.xMax - b.xMin) / 65, ViewWindow::kLowestScale * (1 - 1e-6));
+            EXPECT_GE((b.yMax - b.yMin) / 49, ViewWindow::kLowestScale * (1 - 1e-6));
+        }
+    }
 }
 
 // --- misuse

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iomanip>
 
 #include "Harness.h"
 
@@ -238,8 +239,8 @@ using ViewRule = PlaneplotTest;
 
 // Fails the test with the name of the broken rule, and with the host's x
 // range when it was handed a number that is not finite.
-void ExpectSoundView(const ViewWindow& v, const FakeState& fake, const std::string& when) {
-    const char* broken = BrokenViewRule(v);
+void ExpectSoundView(const ViewWindow& v, bool proportional, const FakeState& fake, const std::string& when) {
+    const char* broken = BrokenViewRule(v, proportional);
     EXPECT_EQ(nullptr, broken) << when << ": " << (broken ? broken : "") << " (x " << v.xMin << " ... " << v.xMax
                                << ", y " << v.yMin << " ... " << v.yMax << ", scales " << v.scaleX << ", "
                                << v.scaleY << ")";
@@ -352,7 +353,7 @@ TEST_F(ViewRule, ExtremeMouseInputLeavesASoundView) {
         rowFake.SetClient(kWindow, Platform2D::Rect{0, 0, row.clientWidth, 150});
         auto call = [&](int result, const char* what) {
             EXPECT_EQ(1, result) << what;
-            ExpectSoundView(View(), rowFake, what);
+            ExpectSoundView(View(), D().GetProportionalZoom(), rowFake, what);
         };
         call(Planeplot_Init(handle, kWindow), "init");
         call(Planeplot_SetUpdateGraphCallback(handle, &Host::Update), "callback");
@@ -430,8 +431,11 @@ TEST_F(ViewRule, HoldsAfterEveryStepOfALongSequenceOfExtremeMoves) {
             }
         }
         ASSERT_EQ(1, result) << "step " << i << ": " << what;
-        const char* broken = BrokenViewRule(View());
-        ASSERT_EQ(nullptr, broken) << "step " << i << ": " << what << ": " << broken;
+        const char* broken = BrokenViewRule(View(), D().GetProportionalZoom());
+        ASSERT_EQ(nullptr, broken) << "step " << i << ": " << what << ": " << broken << std::setprecision(17)
+                                   << " (x " << View().xMin << " ... " << View().xMax << ", y " << View().yMin
+                                   << " ... " << View().yMax << ", scales " << View().scaleX << ", "
+                                   << View().scaleY << ")";
         fake.ClearLog();
     }
 }
