@@ -14,7 +14,7 @@ get_filename_component(_qgd_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE
 if(NOT WIN32)
   file(GLOB _qgd_toolchain "${_qgd_prefix}/toolchain/*.cmake")
   set(QelGraphDrawer_FOUND FALSE)
-  set(QelGraphDrawer_NOT_FOUND_MESSAGE
+  string(CONCAT QelGraphDrawer_NOT_FOUND_MESSAGE
     "QelGraphDrawer in ${_qgd_prefix} holds Windows DLLs, and this build is for ${CMAKE_SYSTEM_NAME}: "
     "build the host for Windows, with MSVC or with a MinGW cross-compiler")
   if(_qgd_toolchain)
