@@ -7,7 +7,7 @@
 // client area, not child windows: under Wine 8 the frames Direct2D and
 // Direct3D present into a child window never reach the screen. On Windows a
 // child pane works as well (WS_CHILD in CreatePane, client coordinates in
-// Layout).
+// PaneRect).
 //
 // `window_host --self-test` drags and wheels both panes through the same
 // messages, then checks that each pane's pixels on the screen are the frame
@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include <planeplot/planeplot.h>
@@ -42,11 +43,13 @@ void SPACEPLOT_CALL SampleRipple(int, double xMin, double xMax, double yMin, dou
 
 // ---- a pane: one window, one drawer ------------------------------------------
 
-// The exports a pane forwards its messages to. Both libraries give them the
+// What a pane's window procedure calls: the setup of its library's drawer
+// and the exports it forwards messages to. Both libraries give those the
 // same types, so one window procedure serves both.
 struct Pane {
     void* drawer = nullptr;
     HWND window = nullptr;
+    bool (*create)(void** drawer, HWND window);
     int(PLANEPLOT_CALL* paint)(void*);
     int(PLANEPLOT_CALL* resize)(void*);
     int(PLANEPLOT_CALL* mouseDown)(void*, int, int, int, int);
@@ -56,10 +59,25 @@ struct Pane {
     int(PLANEPLOT_CALL* destroy)(void*);
 };
 
-Pane plane{nullptr, nullptr, Planeplot_HandlePaint, Planeplot_HandleResize, Planeplot_HandleMouseDown,
-           Planeplot_HandleMouseUp, Planeplot_HandleMouseMove, Planeplot_HandleMouseWheel, Planeplot_Destroy};
-Pane space{nullptr, nullptr, Spaceplot_HandlePaint, Spaceplot_HandleResize, Spaceplot_HandleMouseDown,
-           Spaceplot_HandleMouseUp, Spaceplot_HandleMouseMove, Spaceplot_HandleMouseWheel, Spaceplot_Destroy};
+// Each drawer: create, register the callbacks, bind the window, add graphs.
+bool CreatePlaneplot(void** drawer, HWND window) {
+    return Planeplot_Create(drawer) && Planeplot_SetUpdateGraphCallback(*drawer, SampleSine) &&
+           Planeplot_Init(*drawer, window) &&
+           // Smooth drags under Wine, where every line costs; set on an initiated drawer.
+           Planeplot_SetFastLines(*drawer, 1) && Planeplot_AddGraph(*drawer);
+}
+
+bool CreateSpaceplot(void** drawer, HWND window) {
+    return Spaceplot_Create(drawer) && Spaceplot_SetUpdateFunctionGraphCallback(*drawer, SampleRipple) &&
+           Spaceplot_Init(*drawer, window) && Spaceplot_AddGraph(*drawer);
+}
+
+Pane plane{nullptr, nullptr, CreatePlaneplot, Planeplot_HandlePaint, Planeplot_HandleResize,
+           Planeplot_HandleMouseDown, Planeplot_HandleMouseUp, Planeplot_HandleMouseMove,
+           Planeplot_HandleMouseWheel, Planeplot_Destroy};
+Pane space{nullptr, nullptr, CreateSpaceplot, Spaceplot_HandlePaint, Spaceplot_HandleResize,
+           Spaceplot_HandleMouseDown, Spaceplot_HandleMouseUp, Spaceplot_HandleMouseMove,
+           Spaceplot_HandleMouseWheel, Spaceplot_Destroy};
 
 // The two libraries share one mouse contract: the same codes drive both.
 static_assert(PLANEPLOT_BUTTON_PAN == SPACEPLOT_BUTTON_ROTATE && PLANEPLOT_BUTTON_ZOOM == SPACEPLOT_BUTTON_ZOOM &&
@@ -90,6 +108,13 @@ LRESULT CALLBACK PaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     Pane* pane = reinterpret_cast<Pane*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (pane && message == WM_CREATE) {
+        pane->window = hwnd;
+        // A drawer that fails leaves its pane blank and the host running: every
+        // export on it returns 0 and changes nothing.
+        if (!pane->create(&pane->drawer, hwnd)) std::printf("a drawer could not draw into its pane\n");
+        return 0;
+    }
     if (!pane || !pane->drawer) return DefWindowProcW(hwnd, message, wParam, lParam);
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     switch (message) {
@@ -126,20 +151,30 @@ LRESULT CALLBACK PaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void CreatePane(Pane& pane, HWND owner) {
-    pane.window = CreateWindowExW(WS_EX_TOOLWINDOW, L"PlotPane", L"", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, owner,
-                                  nullptr, GetModuleHandleW(nullptr), &pane);
-}
-
-// Owned panes are placed in screen coordinates: they follow every move and
-// size of the main window.
-void Layout(HWND main) {
+// The left or right half of the main window's client area, in screen
+// coordinates, where owned panes are placed.
+RECT PaneRect(HWND main, bool left) {
     RECT rc;
     GetClientRect(main, &rc);
     POINT origin{0, 0};
     ClientToScreen(main, &origin);
-    MoveWindow(plane.window, origin.x, origin.y, rc.right / 2, rc.bottom, TRUE);
-    MoveWindow(space.window, origin.x + rc.right / 2, origin.y, rc.right - rc.right / 2, rc.bottom, TRUE);
+    const int half = rc.right / 2;
+    return left ? RECT{origin.x, origin.y, origin.x + half, origin.y + rc.bottom}
+                : RECT{origin.x + half, origin.y, origin.x + rc.right, origin.y + rc.bottom};
+}
+
+void CreatePane(Pane& pane, HWND main, bool left) {
+    const RECT r = PaneRect(main, left);
+    CreateWindowExW(WS_EX_TOOLWINDOW, L"PlotPane", L"", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                    r.bottom - r.top, main, nullptr, GetModuleHandleW(nullptr), &pane);
+}
+
+// Owned panes follow every move and size of the main window.
+void Layout(HWND main) {
+    for (Pane* pane : {&plane, &space}) {
+        const RECT r = PaneRect(main, pane == &plane);
+        if (pane->window) MoveWindow(pane->window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
 }
 
 LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -249,24 +284,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
                               instance, nullptr);
     if (!hwnd) return 1;
     ShowWindow(hwnd, show);
-    CreatePane(plane, hwnd);
-    CreatePane(space, hwnd);
-    Layout(hwnd);
-
-    // Each drawer: create, register the callbacks, bind the window, add graphs.
-    // Fast lines (set on an initiated drawer) keep a 2D drag smooth under
-    // Wine, where every line costs.
-    if (Planeplot_Create(&plane.drawer)) {
-        Planeplot_SetUpdateGraphCallback(plane.drawer, SampleSine);
-        if (!Planeplot_Init(plane.drawer, plane.window) || !Planeplot_SetFastLines(plane.drawer, 1) ||
-            !Planeplot_AddGraph(plane.drawer))
-            std::printf("Planeplot could not draw into its pane\n");
-    }
-    if (Spaceplot_Create(&space.drawer)) {
-        Spaceplot_SetUpdateFunctionGraphCallback(space.drawer, SampleRipple);
-        if (!Spaceplot_Init(space.drawer, space.window) || !Spaceplot_AddGraph(space.drawer))
-            std::printf("Spaceplot could not draw into its pane\n");
-    }
+    CreatePane(plane, hwnd, true);
+    CreatePane(space, hwnd, false);
     if (std::strstr(commandLine, "--self-test")) return SelfTest(hwnd);
 
     MSG msg;
