@@ -1,8 +1,9 @@
-/* A minimal host in plain C: it links Planeplot.dll and Spaceplot.dll through
- * their import libraries (find_package(QelGraphDrawer)), opens one small
- * window, calls every export of both libraries once, and checks what comes
- * back, the callbacks included. It prints one line per check and exits with 0
- * only when all of them passed. */
+/* The export checker, a test rather than an example to copy (that is
+ * examples/window/main.cpp): in plain C99 it links Planeplot.dll and
+ * Spaceplot.dll through their import libraries (find_package(QelGraphDrawer)),
+ * opens one small window, calls every export of both libraries and checks
+ * what comes back, the callbacks included. It prints one line per check and
+ * exits with 0 only when all of them passed. */
 #include <windows.h>
 
 #include <stdio.h>
@@ -232,11 +233,13 @@ static void DrivePlaneplot(HWND window) {
           "Planeplot_SetZoomToMouse turns it on");
 
     /* A pan drag 10 pixels to the right moves the view 0.2 units to the left. */
-    Check(Planeplot_HandleMouseMove(drawer, 10, 10, 0) == 1 && Planeplot_HandleMouseDown(drawer, 10, 10, 0, 0) == 1,
+    Check(Planeplot_HandleMouseMove(drawer, 10, 10, 0) == 1 &&
+              Planeplot_HandleMouseDown(drawer, 10, 10, PLANEPLOT_BUTTON_PAN, 0) == 1,
           "mouse down on the pan button");
-    Check(Planeplot_HandleMouseMove(drawer, 20, 10, 0x08) == 1 && Near(plane.lastXMin, -0.85),
+    Check(Planeplot_HandleMouseMove(drawer, 20, 10, PLANEPLOT_HELD_PAN) == 1 && Near(plane.lastXMin, -0.85),
           "a pan step samples the new x range");
-    Check(Planeplot_HandleMouseUp(drawer, 20, 10, 0, 0) == 1 && Planeplot_HandleMouseMove(drawer, 20, 10, 0) == 1,
+    Check(Planeplot_HandleMouseUp(drawer, 20, 10, PLANEPLOT_BUTTON_PAN, 0) == 1 &&
+              Planeplot_HandleMouseMove(drawer, 20, 10, 0) == 1,
           "mouse up, and a move without the button ends the pan");
 
     Check(Planeplot_GetView(drawer, &xMin, &xMax, &yMin, &yMax) == 1 && Near(xMin, plane.lastXMin) &&
@@ -312,12 +315,15 @@ static void DriveSpaceplot(HWND window) {
     Check(Spaceplot_DeleteGraph(drawer, 2) == 1, "Spaceplot_DeleteGraph removes the surface");
     Check(Spaceplot_DeleteGraph(drawer, 2) == 0, "Spaceplot_DeleteGraph refuses an index past the end");
 
-    Check(Spaceplot_HandleMouseMove(drawer, 10, 10, 0) == 1 && Spaceplot_HandleMouseDown(drawer, 10, 10, 0, 0) == 1 &&
-              Spaceplot_HandleMouseMove(drawer, 30, 20, 0x08) == 1 && Spaceplot_HandleMouseUp(drawer, 30, 20, 0, 0) == 1 &&
+    Check(Spaceplot_HandleMouseMove(drawer, 10, 10, 0) == 1 &&
+              Spaceplot_HandleMouseDown(drawer, 10, 10, SPACEPLOT_BUTTON_ROTATE, 0) == 1 &&
+              Spaceplot_HandleMouseMove(drawer, 30, 20, SPACEPLOT_HELD_ROTATE) == 1 &&
+              Spaceplot_HandleMouseUp(drawer, 30, 20, SPACEPLOT_BUTTON_ROTATE, 0) == 1 &&
               Spaceplot_HandleMouseMove(drawer, 30, 20, 0) == 1,
           "a rotate drag");
-    Check(Spaceplot_HandleMouseDown(drawer, 30, 20, 2, 0) == 1 && Spaceplot_HandleMouseMove(drawer, 30, 10, 0x20) == 1 &&
-              Spaceplot_HandleMouseUp(drawer, 30, 10, 2, 0) == 1,
+    Check(Spaceplot_HandleMouseDown(drawer, 30, 20, SPACEPLOT_BUTTON_ZOOM, 0) == 1 &&
+              Spaceplot_HandleMouseMove(drawer, 30, 10, SPACEPLOT_HELD_ZOOM) == 1 &&
+              Spaceplot_HandleMouseUp(drawer, 30, 10, SPACEPLOT_BUTTON_ZOOM, 0) == 1,
           "a zoom drag");
     {
         float pitch = -1, yaw = -1, fieldOfView = -1;

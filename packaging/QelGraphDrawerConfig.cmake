@@ -9,6 +9,22 @@
 # executable at run time; $<TARGET_RUNTIME_DLLS:my_host> lists them for a copy.
 get_filename_component(_qgd_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
 
+# The package holds Windows DLLs: a build for another system would otherwise
+# take it and fail much later, at the first #include <windows.h>.
+if(NOT WIN32)
+  file(GLOB _qgd_toolchain "${_qgd_prefix}/toolchain/*.cmake")
+  set(QelGraphDrawer_FOUND FALSE)
+  string(CONCAT QelGraphDrawer_NOT_FOUND_MESSAGE
+    "QelGraphDrawer in ${_qgd_prefix} holds Windows DLLs, and this build is for ${CMAKE_SYSTEM_NAME}: "
+    "build the host for Windows, with MSVC or with a MinGW cross-compiler")
+  if(_qgd_toolchain)
+    string(APPEND QelGraphDrawer_NOT_FOUND_MESSAGE " (--toolchain ${_qgd_toolchain})")
+  endif()
+  unset(_qgd_toolchain)
+  unset(_qgd_prefix)
+  return()
+endif()
+
 set(QelGraphDrawer_FOUND TRUE)
 foreach(_qgd_library Planeplot Spaceplot)
   if(MSVC)

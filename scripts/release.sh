@@ -3,7 +3,8 @@
 #   build/QelGraphDrawer-<version>-win32.zip and build/QelGraphDrawer-<version>-win64.zip
 # each holding the stripped DLLs with their debug files (.gnu_debuglink), the
 # headers, MinGW and MSVC import libraries, the CMake package, the toolchain
-# file, the host developer's README, LICENSE and CHANGELOG.md
+# file, the window host (examples/window/), the host guide as README.md,
+# LICENSE and CHANGELOG.md
 # (packaging/CMakeLists.txt and packaging/MakeRelease.cmake).
 # scripts/test-release.sh checks the zips the way a host developer uses them.
 # Environment: PLOT_JOBS (parallel build jobs, default 6).

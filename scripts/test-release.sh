@@ -3,12 +3,16 @@
 # first): each zip is unpacked into a fresh folder and must hold the expected
 # files, stripped DLLs of its architecture whose .gnu_debuglink names their
 # debug file with its checksum, and toolchain files that point nowhere into
-# this repository. Then examples/host.c is built against the unpacked tree
-# with the zip's own toolchain file and run under the Wine of that
-# architecture, with the other architecture's package first on the search
-# path: find_package must pass over it (its version file refuses the wrong
-# pointer size) and take the matching one; with only the other package it
-# must fail.
+# this repository; its README is the host guide, whose relative links all
+# lead to files in the zip, and its CHANGELOG dates the version. Then the
+# export checker examples/host.c and the zip's own window host
+# (examples/window/ of the zip) are built against the unpacked tree with the
+# zip's own toolchain file and run under the Wine of that architecture (the
+# window host with --self-test), with the other architecture's package first
+# on the search path: find_package must pass over it (its version file
+# refuses the wrong pointer size) and take the matching one; with only the
+# other package it must fail, and a build that is not for Windows must be
+# refused by the package with its own message.
 #   test-release.sh [folder of the zips, default build]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -51,6 +55,18 @@ check_dll() {  # check_dll <arch> <dll>
   check "$name links $name.debug by checksum" [ "${hex: -8}" = "$crc" ]
 }
 
+# Every relative link of the zip's README ([text](path) or [text](path#anchor))
+# names a file or folder of the zip.
+readme_links_resolve() {
+  local root=$1 target missing=0
+  while read -r target; do
+    target=${target%%#*}
+    [ -z "$target" ] && continue
+    if [ ! -e "$root/$target" ]; then echo "  README links to $target, which the zip lacks"; missing=1; fi
+  done < <(grep -o -E '\]\([^)]+\)' "$root/README.md" | sed -E 's/^\]\((.*)\)$/\1/' | grep -v -E '^[a-z]+:')
+  [ "$missing" = 0 ]
+}
+
 for arch in win32 win64; do
   zip=$zips/QelGraphDrawer-$version-$arch.zip
   echo "==== $zip"
@@ -68,12 +84,16 @@ for arch in win32 win64; do
            include/planeplot/planeplot.h include/spaceplot/spaceplot.h \
            lib/cmake/QelGraphDrawer/QelGraphDrawerConfig.cmake \
            lib/cmake/QelGraphDrawer/QelGraphDrawerConfigVersion.cmake \
+           examples/window/CMakeLists.txt examples/window/main.cpp \
            "toolchain/$t.cmake" README.md LICENSE CHANGELOG.md; do
     check "$arch zip holds $f" [ -s "$root/$f" ]
   done
   check "$arch toolchain file points nowhere into the repository" \
         bash -c "! grep -q -e '$repo' -e wine-run -e CROSSCOMPILING_EMULATOR '$root/toolchain/$t.cmake'"
   check "$arch README is the host developer's" grep -q "^# QelGraphDrawer $version for host developers" "$root/README.md"
+  check "$arch README is the host guide" grep -q -E '^#+ What a 0 means$' "$root/README.md"
+  check "$arch README's links lead to files in the zip" readme_links_resolve "$root"
+  check "$arch CHANGELOG dates $version" grep -q -E "^## $version \([0-9]{4}-[0-9]{2}-[0-9]{2}\)$" "$root/CHANGELOG.md"
   check "$arch LICENSE is MIT" grep -q '^MIT License' "$root/LICENSE"
   for dll in Planeplot Spaceplot; do
     check_dll "$arch" "$root/bin/$dll.dll"
@@ -101,6 +121,25 @@ for arch in win32 win64; do
   fi
   check "$arch host refuses the $(other "$arch") package alone" [ "$refused" = 1 ]
   check "$arch host names the pointer size it refused" grep -q -E '\((32|64)bit\)' "$work/wrong-$arch.log"
+
+  echo "==== $arch window host from the zip"
+  check "$arch window host configures" \
+        cmake -S "$root/examples/window" -B "$work/window-$arch" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
+              "-DCMAKE_PREFIX_PATH=$wrong;$root" -Wno-dev >"$work/window-$arch.log" 2>&1
+  check "$arch window host builds" cmake --build "$work/window-$arch"
+  check "$arch window host passes its self-test under Wine" \
+        "$here/wine-run.sh" "$work/window-$arch/window_host.exe" --self-test
+  if ! cmake -S "$root/examples/window" -B "$work/native-$arch" "-DCMAKE_PREFIX_PATH=$root" \
+             >"$work/native-$arch.log" 2>&1; then
+    refused=1
+  else
+    refused=0
+  fi
+  check "$arch package refuses a build that is not for Windows" [ "$refused" = 1 ]
+  # CMake wraps the message: its words are compared with the lines joined.
+  check "$arch package says why it refused the native build" \
+        grep -q 'holds Windows DLLs, and this build is for Linux: build the host for Windows' \
+        <(tr -s ' \n' '  ' <"$work/native-$arch.log")
 done
 
 echo "release zips: $passed passed, $failed failed"
