@@ -40,6 +40,35 @@ TEST_F(Frame, LayersComeInTheirFixedOrder) {
     EXPECT_EQ((std::vector<double>{0, 0}), LastFrame().back()->args) << "EndDraw with both tags null";
 }
 
+// Gathered into geometries, the grid and the graphs keep their places
+// among the layers that are not lines.
+TEST_F(Frame, FastLinesKeepTheLayersInTheirFixedOrder) {
+    Init();
+    ASSERT_EQ(1, Planeplot_AddGraph(handle));
+    ASSERT_EQ(1, Planeplot_AddParametricGraph(handle));
+    ASSERT_EQ(1, Planeplot_SetFastLines(handle, 1));
+    const Brushes b = CurrentBrushes();
+    std::vector<std::string> layers;
+    for (const Call* c : LastFrame()) {
+        std::string layer;
+        if (c->name == "BeginDraw" || c->name == "EndDraw" || c->name == "FillRectangle" ||
+            c->name == "DrawTextLayout" || c->name == "DrawRectangle") {
+            layer = c->name;
+        } else if (c->name == "DrawLine") {
+            layer = c->args[4] == b.solid ? "axis" : "graph line";
+        } else if (c->name == "DrawGeometry") {
+            layer = c->args[1] == b.solid ? "grid" : c->args[1] == b.graph ? "graphs" : "other";
+        }
+        if (!layer.empty() && (layers.empty() || layers.back() != layer)) {
+            layers.push_back(layer);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"BeginDraw", "FillRectangle", "grid", "axis", "DrawTextLayout", "graphs",
+                                        "DrawRectangle", "EndDraw"}),
+              layers);
+    EXPECT_EQ(2u, LinesWith(b.solid).size()) << "the axes stay two lines";
+}
+
 TEST_F(Frame, GridAlphaGrowsAtEveryTenthAndHundredthLine) {
     struct Row {
         std::int64_t i;
