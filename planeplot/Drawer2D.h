@@ -110,8 +110,8 @@ private:
     // Asks the host for graph i's colour and width (or takes the defaults),
     // sets the graph brush's colour and returns the width.
     float SetUpGraphBrush(Platform2D::SolidColorBrush& brush, std::int32_t index);
-    void DrawGraph(const FunctionGraph& graph, const ViewState& frame);
-    void DrawGraph(const ParametricGraph& graph, const ViewState& frame);
+    void DrawGraph(const FunctionGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
+    void DrawGraph(const ParametricGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
     // Whether the frame draws the graph from its refined chain rather than its samples.
     bool DrawsRefined(const FunctionGraph& graph) const {
         return adaptiveSampling && graph.Refined().IsValid() && graph.Refined().BaseCount() == graph.GetCacheSize();

@@ -216,32 +216,28 @@ float Drawer2D::SetUpGraphBrush(P::SolidColorBrush& brush, std::int32_t index) {
 void Drawer2D::DrawGraphs(const FrameResources& r, const ViewState& frame) {
     for (std::size_t index = 0; index < graphs.size(); ++index) {
         const float width = SetUpGraphBrush(*r.graph, static_cast<std::int32_t>(index));
-        lines.BeginChain(r.graph, width);
-        std::visit([&](const auto& record) { DrawGraph(record, frame); }, graphs[index]);
-        lines.EndChain();
+        std::visit([&](const auto& record) { DrawGraph(record, frame, r.graph, width); }, graphs[index]);
     }
 }
 
-void Drawer2D::DrawGraph(const FunctionGraph& graph, const ViewState& frame) {
+// The points are placed through a copy of the view held by the function that
+// places them, which the platform calls in between cannot be thought to change.
+void Drawer2D::DrawGraph(const FunctionGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
     if (DrawsRefined(graph)) {
-        ForEachRefinedSegment(graph.Refined(), frame, [this](P::Point2F a, P::Point2F b) { lines.ChainSegment(a, b); });
+        lines.Segments(brush, width, [&](auto&& segment) { ForEachRefinedSegment(graph.Refined(), frame, segment); });
         return;
     }
-    // The sample's index is its pixel column. The view is read from a copy of
-    // its own, which the platform calls in between cannot be thought to change.
+    // The sample's index is its pixel column.
     const double* y = graph.Data();
-    const ViewState view = frame;
-    for (std::int32_t j = 0; j < graph.GetCacheSize(); ++j) {
-        lines.ChainPoint(Point(static_cast<double>(j), view.WorldToPixelY(y[j])));
-    }
+    lines.Chain(brush, width, graph.GetCacheSize(),
+                [y, view = frame](std::int64_t j) { return Point(static_cast<double>(j), view.WorldToPixelY(y[j])); });
 }
 
-void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame) {
+void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
     const CurvePoint* c = graph.Data();
-    const ViewState view = frame;
-    for (std::int32_t j = 0; j < graph.GetCacheSize(); ++j) {
-        lines.ChainPoint(Point(view.WorldToPixelX(c[j].x), view.WorldToPixelY(c[j].y)));
-    }
+    lines.Chain(brush, width, graph.GetCacheSize(), [c, view = frame](std::int64_t j) {
+        return Point(view.WorldToPixelX(c[j].x), view.WorldToPixelY(c[j].y));
+    });
 }
 
 void Drawer2D::DrawBorder(const FrameResources& r, const ViewState& frame) {

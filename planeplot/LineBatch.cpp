@@ -41,57 +41,22 @@ void LineBatch::Begin(P::RenderTarget& frameTarget, P::D2DFactory* frameFactory,
     target = &frameTarget;
     factory = frameFactory;
     geometries = gather;
-    havePrevious = false;
     run.clear();
-    segmentRunOpen = false;
     levelCount = 0;
 }
 
-void LineBatch::BeginChain(P::Brush* brush, float lineWidth) {
+void LineBatch::BeginRuns(P::Brush* brush, float lineWidth) {
     chainBrush = brush;
     width = lineWidth;
-    havePrevious = false;
     run.clear();
-    segmentRunOpen = false;
 }
 
-void LineBatch::ChainPoint(P::Point2F point) {
-    if (!geometries) {
-        // Every pair of neighbours is a line; nothing is tested or skipped.
-        if (havePrevious) {
-            target->DrawLine(previous, point, chainBrush, width, nullptr);
-        }
-        previous = point;
-        havePrevious = true;
-        return;
-    }
+void LineBatch::RunPoint(P::Point2F point) {
     if (!Defined(point)) {
         FlushRun();
         return;
     }
     AddToRun(point);
-}
-
-void LineBatch::ChainSegment(P::Point2F from, P::Point2F to) {
-    if (!geometries) {
-        target->DrawLine(from, to, chainBrush, width, nullptr);
-        return;
-    }
-    if (!segmentRunOpen || !Same(from, segmentEnd)) {
-        FlushRun();
-        AddToRun(from);
-        segmentRunOpen = true;
-    }
-    AddToRun(to);
-    segmentEnd = to;
-}
-
-void LineBatch::EndChain() {
-    if (geometries) {
-        FlushRun();
-    }
-    segmentRunOpen = false;
-    havePrevious = false;
 }
 
 // A point that only carries the run's last segment on replaces that

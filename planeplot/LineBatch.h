@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "planeplot/platform/Platform2D.h"
@@ -32,14 +33,55 @@ public:
     // earlier frame left unfinished (it failed part-way) is dropped.
     void Begin(Platform2D::RenderTarget& target, Platform2D::D2DFactory* factory, bool geometries);
 
-    // A chain: each point is joined to the one before it. With geometries, a
-    // point that is not finite as a float breaks the run and is in none.
-    void BeginChain(Platform2D::Brush* brush, float width);
-    void ChainPoint(Platform2D::Point2F point);
-    // A segment of a chain with gaps: the run goes on while each segment
-    // starts where the last one ended.
-    void ChainSegment(Platform2D::Point2F from, Platform2D::Point2F to);
-    void EndChain();
+    // A chain of n points, point j being pointOf(j): each point is joined to
+    // the one before it. With geometries, a point that is not finite as a
+    // float breaks the run and is in none.
+    template <class PointOf>
+    void Chain(Platform2D::Brush* brush, float lineWidth, std::int64_t n, PointOf pointOf) {
+        if (n < 2) {
+            return;
+        }
+        if (!geometries) {
+            // Each point is computed once and ends one line as it starts the next.
+            Platform2D::Point2F from = pointOf(0);
+            for (std::int64_t j = 1; j < n; ++j) {
+                const Platform2D::Point2F to = pointOf(j);
+                target->DrawLine(from, to, brush, lineWidth, nullptr);
+                from = to;
+            }
+            return;
+        }
+        BeginRuns(brush, lineWidth);
+        for (std::int64_t j = 0; j < n; ++j) {
+            RunPoint(pointOf(j));
+        }
+        FlushRun();
+    }
+    // The segments of a chain with gaps, which forEachSegment hands one at a
+    // time to the function it is given. With geometries, a run goes on while
+    // each segment starts where the last one ended.
+    template <class ForEachSegment>
+    void Segments(Platform2D::Brush* brush, float lineWidth, ForEachSegment forEachSegment) {
+        if (!geometries) {
+            forEachSegment([&](Platform2D::Point2F from, Platform2D::Point2F to) {
+                target->DrawLine(from, to, brush, lineWidth, nullptr);
+            });
+            return;
+        }
+        BeginRuns(brush, lineWidth);
+        bool open = false;
+        Platform2D::Point2F end{};
+        forEachSegment([&](Platform2D::Point2F from, Platform2D::Point2F to) {
+            if (!open || from.x != end.x || from.y != end.y) {
+                FlushRun();
+                AddToRun(from);
+                open = true;
+            }
+            AddToRun(to);
+            end = to;
+        });
+        FlushRun();
+    }
 
     // Straight lines of one brush, each in its own colour, set on the brush
     // before the line is drawn. With geometries, the lines of one colour are
@@ -54,6 +96,9 @@ private:
         Platform2D::ColorF colour;
         std::vector<Platform2D::Point2F> ends;  // two per line
     };
+    void BeginRuns(Platform2D::Brush* brush, float lineWidth);
+    // The next point of a chain: an undefined one ends the run.
+    void RunPoint(Platform2D::Point2F point);
     void AddToRun(Platform2D::Point2F point);
     void FlushRun();
     // Strokes `count` figures through one geometry; figure i is the
@@ -67,13 +112,8 @@ private:
     Platform2D::Brush* chainBrush = nullptr;
     Platform2D::SolidColorBrush* lineBrush = nullptr;
     float width = 1.0f;
-    // The chain drawn line by line: the point the next segment starts from.
-    bool havePrevious = false;
-    Platform2D::Point2F previous{};
-    // The chain gathered: the open run, and where the last segment ended.
+    // The open run of the chain being gathered.
     std::vector<Platform2D::Point2F> run;
-    bool segmentRunOpen = false;
-    Platform2D::Point2F segmentEnd{};
     // The lines gathered: levels [0, levelCount) are in use, the rest kept.
     std::vector<Level> levels;
     std::size_t levelCount = 0;
