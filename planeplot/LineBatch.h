@@ -14,7 +14,7 @@ namespace QelGraphDrawer::Plane {
 // segments and strokes them through path geometries: one geometry per
 // unbroken run of a chain (its one figure), and per colour of a group of
 // lines (a figure per line). Under Wine every DrawLine costs a fixed hundred
-// microseconds or more, a geometry about as much whatever it holds. The
+// microseconds or more, so one draw of many segments is far cheaper. The
 // picture is the same up to how the joints between segments are rasterised.
 //
 // The batch keeps its storage from frame to frame, so that once a frame of
@@ -24,8 +24,8 @@ public:
     // The most segments one geometry is given; a longer run goes on in the
     // next geometry from the point where the last one stopped. Wine 8's
     // Direct2D strokes 8,191 or 8,192 segments of a geometry of one figure
-    // and silently drops the rest (measured here); the margin is for what
-    // the count may cost beyond the segments themselves.
+    // and silently drops the rest (measured here); the margin keeps clear of
+    // a limit that was measured on runs of one figure.
     static constexpr std::size_t kMaxSegments = 8000;
 
     // Starts the lines of a frame on `target`; with `geometries` set they are
@@ -101,10 +101,10 @@ private:
     void RunPoint(Platform2D::Point2F point);
     void AddToRun(Platform2D::Point2F point);
     void FlushRun();
-    // Strokes `count` figures through one geometry; figure i is the
-    // `sizeOf(i)` points from `points + startOf(i)`.
-    template <class Figure>
-    void Stroke(std::size_t count, Figure figure, Platform2D::Brush* brush, float width);
+    // Strokes `count` figures through one geometry; figureOf(i) gives the
+    // points of figure i.
+    template <class FigureOf>
+    void Stroke(std::size_t count, FigureOf figureOf, Platform2D::Brush* brush, float width);
 
     Platform2D::RenderTarget* target = nullptr;
     Platform2D::D2DFactory* factory = nullptr;
