@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "planeplot/ViewWindow.h"
+
 namespace QelGraphDrawer::Plane {
 
 using namespace Adaptive;
@@ -20,7 +22,7 @@ double WorldX(const SampleView& view, double column) {
 }  // namespace
 
 double AdaptiveSampler::PixelY(const SampleView& view, double y, bool& defined) const {
-    const double py = (1.0 - (y - view.yMin) / (view.yMax - view.yMin)) * view.height;
+    const double py = PixelRowOf(y, view.yMin, view.yMax, view.height);
     defined = std::isfinite(y) && !std::isnan(py);
     if (!defined) {
         return 0.0;

@@ -250,13 +250,7 @@ void Drawer2D::RenderToBitmap(void* pixels, std::int32_t width, std::int32_t hei
     std::vector<std::uint8_t> frame(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height));
     {
         OffscreenTarget offscreen(*surface, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-        const FrameResources resources = offscreen.Resources();
-        Platform2D::HResult hr = Platform2D::kOk;
-        {
-            const DrawingSurface::FrameRedirect redirect(*surface, resources);
-            hr = DrawFrame();
-        }
-        ThrowIfFailed(hr, "Cannot render to bitmap!");
+        ThrowIfFailed(DrawFrame(offscreen.Resources()), "Cannot render to bitmap!");
         ThrowIfFailed(offscreen.CopyPixels(static_cast<std::uint32_t>(rowBytes),
                                            static_cast<std::uint32_t>(frame.size()), frame.data()),
                       "Cannot read the bitmap!");

@@ -8,6 +8,7 @@
 #include "planeplot/DrawingSurface.h"
 #include "planeplot/Graphs.h"
 #include "planeplot/Labels.h"
+#include "planeplot/LineBatch.h"
 #include "planeplot/ViewWindow.h"
 #include "planeplot/planeplot.h"
 #include "planeplot/platform/Platform2D.h"
@@ -104,30 +105,25 @@ private:
     void Refresh(FunctionGraph& graph, std::int32_t index);
     void Refresh(ParametricGraph& graph, std::int32_t index);
 
-    Platform2D::HResult DrawFrame();
-    void ComposeFrame();
-    void DrawHorizontalGridLines(const ViewState& frame);
-    void DrawVerticalGridLines(const ViewState& frame);
-    void DrawAxes(const ViewState& frame);
-    void DrawXLabels(const ViewState& frame);
-    void DrawYLabels(const ViewState& frame);
-    void DrawGraphs(const ViewState& frame);
+    // One frame into the target and brushes given: the window's, or an
+    // offscreen target's for a picture.
+    Platform2D::HResult DrawFrame(const FrameResources& resources);
+    void ComposeFrame(const FrameResources& resources);
+    void DrawGridLines(const FrameResources& resources, const ViewState& frame, bool horizontal);
+    void DrawAxes(const FrameResources& resources, const ViewState& frame);
+    void DrawXLabels(const FrameResources& resources, const ViewState& frame);
+    void DrawYLabels(const FrameResources& resources, const ViewState& frame);
+    void DrawGraphs(const FrameResources& resources, const ViewState& frame);
     // Asks the host for graph i's colour and width (or takes the defaults),
     // sets the graph brush's colour and returns the width.
-    float SetUpGraphBrush(std::int32_t index);
+    float SetUpGraphBrush(Platform2D::SolidColorBrush& brush, std::int32_t index);
     void DrawGraph(const FunctionGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
-    void DrawRefinedGraph(const RefinedChain& chain, const ViewState& frame, Platform2D::Brush* brush, float width);
+    void DrawGraph(const ParametricGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
     // Whether the frame draws the graph from its refined chain rather than its samples.
     bool DrawsRefined(const FunctionGraph& graph) const {
         return adaptiveSampling && graph.Refined().IsValid() && graph.Refined().BaseCount() == graph.GetCacheSize();
     }
-    void DrawGraph(const ParametricGraph& graph, const ViewState& frame, Platform2D::Brush* brush, float width);
-    void DrawBorder(const ViewState& frame);
-    // The fast-lines frame: the same calls, but every run of segments that
-    // the default frame issues line by line is stroked as one geometry.
-    void ComposeFastLines(const ViewState& frame);
-    void DrawGridGeometries(const TickLayout& ticks, const ViewState& frame, bool horizontal);
-    void DrawGraphGeometries(const ViewState& frame);
+    void DrawBorder(const FrameResources& resources, const ViewState& frame);
 
     std::unique_ptr<Platform2D::System> system;
     bool initiated = false;
@@ -151,6 +147,9 @@ private:
     bool adaptiveSampling = false;
     AdaptiveSampler sampler;
     bool fastLines = false;
+    // How the grid and the graphs go out, line by line or, with fast lines,
+    // as geometries; its storage lasts from frame to frame.
+    LineBatch lines;
     // The part of the wheel's deltas below a notch, of the sign of their sum; starts over at Init.
     std::int64_t wheelRemainder = 0;
     bool insideExport = false;

@@ -45,33 +45,6 @@ private:
     Ref<P::TextLayout> layout;
 };
 
-// One line per pair of neighbouring points; nothing is tested or skipped.
-// Each point is computed once and ends one line as it starts the next.
-template <class PointOf>
-void DrawChain(P::RenderTarget& target, std::int64_t n, PointOf pointOf, P::Brush* brush, float width) {
-    if (n < 2) {
-        return;
-    }
-    P::Point2F from = pointOf(0);
-    for (std::int64_t j = 1; j < n; ++j) {
-        const P::Point2F to = pointOf(j);
-        target.DrawLine(from, to, brush, width, nullptr);
-        from = to;
-    }
-}
-
-// The view's mapping to pixels, held by value for the length of a chain: the
-// same operations as ViewState's on the same values, which the platform
-// calls in between can then not be thought to change.
-struct PixelMap {
-    explicit PixelMap(const ViewState& v)
-        : xMin(v.xMin), xSpan(v.xMax - v.xMin), width(v.width), yMin(v.yMin), ySpan(v.yMax - v.yMin),
-          height(v.height) {}
-    double X(double x) const { return (x - xMin) / xSpan * width; }
-    double Y(double y) const { return (1.0 - (y - yMin) / ySpan) * height; }
-    double xMin, xSpan, width, yMin, ySpan, height;
-};
-
 // The label texts the step search formatted, taken again for the draw; the
 // range is the one the search settled on, so they line up one to one.
 const std::u16string& TextOf(const LabelTexts& texts, std::int64_t offset, double v, std::u16string& spare) {
@@ -108,72 +81,68 @@ void Drawer2D::Render() {
     if (!surface->HasResources()) {
         surface->Reinit();
     }
-    P::HResult hr = DrawFrame();
+    P::HResult hr = DrawFrame(surface->WindowResources());
     if (hr == P::kRecreateTarget) {
         surface->Reinit();
-        hr = DrawFrame();
+        hr = DrawFrame(surface->WindowResources());
         if (P::Failed(hr)) {
             throw PlaneplotRuntimeException("Cannot render, fatal error!");
         }
     }
 }
 
-P::HResult Drawer2D::DrawFrame() {
-    P::RenderTarget* target = surface->RenderTarget();
-    target->BeginDraw();
+P::HResult Drawer2D::DrawFrame(const FrameResources& resources) {
+    P::RenderTarget& target = *resources.target;
+    target.BeginDraw();
     try {
-        ComposeFrame();
+        ComposeFrame(resources);
     } catch (...) {
         // The frame is closed on every path so the target is never left open.
-        target->EndDraw(nullptr, nullptr);
+        target.EndDraw(nullptr, nullptr);
         throw;
     }
-    return target->EndDraw(nullptr, nullptr);
+    return target.EndDraw(nullptr, nullptr);
 }
 
-void Drawer2D::ComposeFrame() {
+void Drawer2D::ComposeFrame(const FrameResources& r) {
     const ViewState frame = *viewWindow;
-    surface->RenderTarget()->FillRectangle(
-        P::RectF{0.0f, 0.0f, static_cast<float>(frame.width), static_cast<float>(frame.height)},
-        surface->GradientBrush());
-    if (fastLines) {
-        ComposeFastLines(frame);
-        return;
-    }
-    DrawHorizontalGridLines(frame);
-    DrawVerticalGridLines(frame);
-    DrawAxes(frame);
-    DrawXLabels(frame);
-    DrawYLabels(frame);
-    DrawGraphs(frame);
-    DrawBorder(frame);
+    r.target->FillRectangle(P::RectF{0.0f, 0.0f, static_cast<float>(frame.width), static_cast<float>(frame.height)},
+                            r.gradient);
+    lines.Begin(*r.target, surface->Factory(), fastLines);
+    DrawGridLines(r, frame, true);
+    DrawGridLines(r, frame, false);
+    DrawAxes(r, frame);
+    DrawXLabels(r, frame);
+    DrawYLabels(r, frame);
+    DrawGraphs(r, frame);
+    DrawBorder(r, frame);
 }
 
-void Drawer2D::DrawHorizontalGridLines(const ViewState& frame) {
-    P::RenderTarget& target = *surface->RenderTarget();
-    P::SolidColorBrush* brush = surface->SolidBrush();
-    const float w = static_cast<float>(frame.width);
-    for (std::int64_t i = frame.yTicks.first; i < frame.yTicks.last; ++i) {
-        brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, GridAlpha(i, frame.yTicks.stepPixels)});
-        const double y = frame.WorldToPixelY(static_cast<double>(i) * frame.yTicks.step);
-        target.DrawLine(Point(0.0, y), Point(w, y), brush, kLineWidth, nullptr);
+// Gathered, the lines of one direction are grouped by opacity, which changes
+// no pixel as they never cross; the two directions stay two groups, so that
+// their crossings are blended twice as line by line.
+void Drawer2D::DrawGridLines(const FrameResources& r, const ViewState& frame, bool horizontal) {
+    const TickLayout& ticks = horizontal ? frame.yTicks : frame.xTicks;
+    const double w = static_cast<double>(frame.width);
+    const double h = static_cast<double>(frame.height);
+    lines.BeginLines(r.solid, kLineWidth);
+    for (std::int64_t i = ticks.first; i < ticks.last; ++i) {
+        const P::ColorF colour{0.0f, 0.0f, 0.0f, GridAlpha(i, ticks.stepPixels)};
+        const double v = static_cast<double>(i) * ticks.step;
+        if (horizontal) {
+            const double y = frame.WorldToPixelY(v);
+            lines.Line(colour, Point(0.0, y), Point(w, y));
+        } else {
+            const double x = frame.WorldToPixelX(v);
+            lines.Line(colour, Point(x, 0.0), Point(x, h));
+        }
     }
+    lines.EndLines();
 }
 
-void Drawer2D::DrawVerticalGridLines(const ViewState& frame) {
-    P::RenderTarget& target = *surface->RenderTarget();
-    P::SolidColorBrush* brush = surface->SolidBrush();
-    const float h = static_cast<float>(frame.height);
-    for (std::int64_t i = frame.xTicks.first; i < frame.xTicks.last; ++i) {
-        brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, GridAlpha(i, frame.xTicks.stepPixels)});
-        const double x = frame.WorldToPixelX(static_cast<double>(i) * frame.xTicks.step);
-        target.DrawLine(Point(x, 0.0), Point(x, h), brush, kLineWidth, nullptr);
-    }
-}
-
-void Drawer2D::DrawAxes(const ViewState& frame) {
-    P::RenderTarget& target = *surface->RenderTarget();
-    P::SolidColorBrush* brush = surface->SolidBrush();
+void Drawer2D::DrawAxes(const FrameResources& r, const ViewState& frame) {
+    P::RenderTarget& target = *r.target;
+    P::SolidColorBrush* brush = r.solid;
     brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, 1.0f});
     const float w = static_cast<float>(frame.width);
     const float h = static_cast<float>(frame.height);
@@ -187,7 +156,7 @@ void Drawer2D::DrawAxes(const ViewState& frame) {
     }
 }
 
-void Drawer2D::DrawXLabels(const ViewState& frame) {
+void Drawer2D::DrawXLabels(const FrameResources& r, const ViewState& frame) {
     const DrawingSurface& s = *surface;
     const LabelStep step = SearchLabelStep(
         frame.xTicks, frame.xMin, frame.xMax,
@@ -204,11 +173,11 @@ void Drawer2D::DrawXLabels(const ViewState& frame) {
         const P::TextMetrics metrics = Label(s, text).Metrics();
         const double x = frame.WorldToPixelX(v) - metrics.width * 0.5;
         const float y = static_cast<float>(frame.height - kXLabelBottom) - metrics.height;
-        Label(s, text).Draw(*s.RenderTarget(), Point(x, y), s.LabelBrush());
+        Label(s, text).Draw(*r.target, Point(x, y), r.label);
     }
 }
 
-void Drawer2D::DrawYLabels(const ViewState& frame) {
+void Drawer2D::DrawYLabels(const FrameResources& r, const ViewState& frame) {
     const DrawingSurface& s = *surface;
     const LabelStep step = SearchLabelStep(
         frame.yTicks, frame.yMin, frame.yMax,
@@ -227,12 +196,12 @@ void Drawer2D::DrawYLabels(const ViewState& frame) {
         const P::TextMetrics metrics = Label(s, text).Metrics();
         const double y = frame.WorldToPixelY(v) - metrics.height * 0.5;
         if (y < bottomStrip) {
-            Label(s, text).Draw(*s.RenderTarget(), P::Point2F{kYLabelLeft, static_cast<float>(y)}, s.LabelBrush());
+            Label(s, text).Draw(*r.target, P::Point2F{kYLabelLeft, static_cast<float>(y)}, r.label);
         }
     }
 }
 
-float Drawer2D::SetUpGraphBrush(std::int32_t index) {
+float Drawer2D::SetUpGraphBrush(P::SolidColorBrush& brush, std::int32_t index) {
     // The host writes all four; zeros stand in should it not.
     GraphProperties p{0.0, 0.0, 0.0, 0.0};
     if (getGraphPropertiesCallback) {
@@ -240,49 +209,40 @@ float Drawer2D::SetUpGraphBrush(std::int32_t index) {
     } else {
         p = DefaultGraphProperties(index);
     }
-    surface->GraphBrush()->SetColor(
-        P::ColorF{static_cast<float>(p.red), static_cast<float>(p.green), static_cast<float>(p.blue), 1.0f});
+    brush.SetColor(P::ColorF{static_cast<float>(p.red), static_cast<float>(p.green), static_cast<float>(p.blue), 1.0f});
     return static_cast<float>(p.lineWidth);
 }
 
-void Drawer2D::DrawGraphs(const ViewState& frame) {
-    P::SolidColorBrush* brush = surface->GraphBrush();
+void Drawer2D::DrawGraphs(const FrameResources& r, const ViewState& frame) {
     for (std::size_t index = 0; index < graphs.size(); ++index) {
-        const float width = SetUpGraphBrush(static_cast<std::int32_t>(index));
-        std::visit([&](const auto& record) { DrawGraph(record, frame, brush, width); }, graphs[index]);
+        const float width = SetUpGraphBrush(*r.graph, static_cast<std::int32_t>(index));
+        std::visit([&](const auto& record) { DrawGraph(record, frame, r.graph, width); }, graphs[index]);
     }
 }
 
+// The points are placed through a copy of the view held by the function that
+// places them, which the platform calls in between cannot be thought to change.
 void Drawer2D::DrawGraph(const FunctionGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
     if (DrawsRefined(graph)) {
-        DrawRefinedGraph(graph.Refined(), frame, brush, width);
+        lines.Segments(brush, width, [&](auto&& segment) { ForEachRefinedSegment(graph.Refined(), frame, segment); });
         return;
     }
     // The sample's index is its pixel column.
     const double* y = graph.Data();
-    const PixelMap map(frame);
-    DrawChain(
-        *surface->RenderTarget(), graph.GetCacheSize(),
-        [y, map](std::int64_t j) { return Point(static_cast<double>(j), map.Y(y[j])); }, brush, width);
-}
-
-void Drawer2D::DrawRefinedGraph(const RefinedChain& chain, const ViewState& frame, P::Brush* brush, float width) {
-    P::RenderTarget& target = *surface->RenderTarget();
-    ForEachRefinedSegment(chain, frame,
-                          [&](P::Point2F a, P::Point2F b) { target.DrawLine(a, b, brush, width, nullptr); });
+    lines.Chain(brush, width, graph.GetCacheSize(),
+                [y, view = frame](std::int64_t j) { return Point(static_cast<double>(j), view.WorldToPixelY(y[j])); });
 }
 
 void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P::Brush* brush, float width) {
     const CurvePoint* c = graph.Data();
-    const PixelMap map(frame);
-    DrawChain(
-        *surface->RenderTarget(), graph.GetCacheSize(),
-        [c, map](std::int64_t j) { return Point(map.X(c[j].x), map.Y(c[j].y)); }, brush, width);
+    lines.Chain(brush, width, graph.GetCacheSize(), [c, view = frame](std::int64_t j) {
+        return Point(view.WorldToPixelX(c[j].x), view.WorldToPixelY(c[j].y));
+    });
 }
 
-void Drawer2D::DrawBorder(const ViewState& frame) {
-    P::RenderTarget& target = *surface->RenderTarget();
-    P::SolidColorBrush* brush = surface->InterfaceBrush();
+void Drawer2D::DrawBorder(const FrameResources& r, const ViewState& frame) {
+    P::RenderTarget& target = *r.target;
+    P::SolidColorBrush* brush = r.interfaceBrush;
     brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, 0.5f});
     target.DrawRectangle(P::RectF{0.0f, 0.0f, static_cast<float>(frame.width - 1), static_cast<float>(frame.height - 1)},
                          brush, kLineWidth, nullptr);

@@ -136,20 +136,10 @@ void DrawingSurface::ReleasePresentResources() {
     renderTarget.Reset();
 }
 
-FrameResources DrawingSurface::Current() const {
-    if (redirect) {
-        return *redirect;
-    }
+FrameResources DrawingSurface::WindowResources() const {
     return FrameResources{renderTarget.Get(),    linearGradientBrush.Get(), solidColorBrush.Get(),
                           graphBrush.Get(),      interfaceBrush.Get(),      labelBrush.Get()};
 }
-
-DrawingSurface::FrameRedirect::FrameRedirect(DrawingSurface& surface, const FrameResources& resources)
-    : surface(surface), previous(surface.redirect) {
-    surface.redirect = &resources;
-}
-
-DrawingSurface::FrameRedirect::~FrameRedirect() { surface.redirect = previous; }
 
 OffscreenTarget::OffscreenTarget(const DrawingSurface& surface, std::uint32_t width, std::uint32_t height) {
     try {

@@ -34,15 +34,8 @@ public:
     // holds nothing to draw with until a Reinit succeeds.
     bool HasResources() const { return static_cast<bool>(renderTarget); }
 
-    // The target and brushes of the frame being drawn: the window's, or an
-    // offscreen target's while a FrameRedirect is alive.
-    Platform2D::RenderTarget* RenderTarget() const { return Current().target; }
-    Platform2D::LinearGradientBrush* GradientBrush() const { return Current().gradient; }
-    Platform2D::SolidColorBrush* SolidBrush() const { return Current().solid; }
-    Platform2D::SolidColorBrush* GraphBrush() const { return Current().graph; }
-    Platform2D::SolidColorBrush* InterfaceBrush() const { return Current().interfaceBrush; }
-    Platform2D::SolidColorBrush* LabelBrush() const { return Current().label; }
-    Platform2D::HwndRenderTarget* WindowTarget() const { return renderTarget.Get(); }
+    // The window's target and its brushes, for a frame drawn into the window.
+    FrameResources WindowResources() const;
     Platform2D::TextFormat* Format() const { return textFormat.Get(); }
     Platform2D::WriteFactory* Write() const { return writeFactory.Get(); }
     Platform2D::D2DFactory* Factory() const { return d2dFactory.Get(); }
@@ -51,20 +44,6 @@ public:
     // The line of the window's gradient, as last set on its brush.
     Platform2D::LinearGradientBrushProperties GradientLine() const { return gradientLine; }
 
-    // Sends the frames drawn while it lives to other resources; the window's
-    // come back when it ends, on every path.
-    class FrameRedirect {
-    public:
-        FrameRedirect(DrawingSurface& surface, const FrameResources& resources);
-        ~FrameRedirect();
-        FrameRedirect(const FrameRedirect&) = delete;
-        FrameRedirect& operator=(const FrameRedirect&) = delete;
-
-    private:
-        DrawingSurface& surface;
-        const FrameResources* previous;
-    };
-
     static constexpr Platform2D::ColorF kGradientTop{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr Platform2D::ColorF kGradientBottom{0.91f, 0.95f, 0.97f, 1.0f};
     static constexpr float kFontSize = 12.0f;
@@ -72,7 +51,6 @@ public:
 private:
     void CreateResources(Platform2D::WindowHandle window);
     void ReleasePresentResources();
-    FrameResources Current() const;
 
     Platform2D::System& system;
     Platform2D::WindowHandle hwnd;
@@ -88,7 +66,6 @@ private:
     Ref<Platform2D::SolidColorBrush> labelBrush;
     Ref<Platform2D::TextFormat> textFormat;
     Platform2D::LinearGradientBrushProperties gradientLine{};
-    const FrameResources* redirect = nullptr;
 };
 
 // An offscreen frame of width x height pixels: a WIC bitmap, a Direct2D

@@ -13,8 +13,6 @@
 
 namespace QelGraphDrawer::Plane {
 
-enum class GraphKind : int { Function = 0, Parametric = 1 };
-
 // The host writes this layout directly: two doubles back to back.
 struct CurvePoint {
     double x;
@@ -26,11 +24,9 @@ static_assert(sizeof(CurvePoint) == 16);
 // refused before anything is allocated, so every build refuses the same sizes.
 constexpr std::uint64_t kMaxCacheBytes = 0x7FFFFFFFu;
 
-template <class Element, GraphKind Kind>
+template <class Element>
 class CachedGraph {
 public:
-    static constexpr GraphKind kKind = Kind;
-    GraphKind GetKind() const { return Kind; }
     int GetCacheSize() const { return static_cast<int>(cache.size()); }
 
     // Keeps the first min(old, n) elements; new elements are zero. On any
@@ -58,7 +54,7 @@ private:
 
 // y values, one per pixel column of the view, and, with adaptive sampling on,
 // the refined chain made from them (dropped whenever the samples change size).
-class FunctionGraph : public CachedGraph<double, GraphKind::Function> {
+class FunctionGraph : public CachedGraph<double> {
 public:
     void SetCacheSize(int n) {
         CachedGraph::SetCacheSize(n);
@@ -71,7 +67,7 @@ private:
     RefinedChain refined;
 };
 // Points in world units, in joining order.
-using ParametricGraph = CachedGraph<CurvePoint, GraphKind::Parametric>;
+using ParametricGraph = CachedGraph<CurvePoint>;
 
 using Graph = std::variant<FunctionGraph, ParametricGraph>;
 

@@ -39,6 +39,13 @@ struct ClientSize {
 };
 ClientSize ReadClientSize(Platform2D::System& system, Platform2D::WindowHandle window);
 
+// The pixel row of world y in a view of yMin ... yMax on `height` rows, row 0
+// at the top. The frame, its refined segments and the adaptive sampler all
+// place y by this one expression, so that they agree bit for bit.
+inline double PixelRowOf(double y, double yMin, double yMax, std::int32_t height) {
+    return (1.0 - (y - yMin) / (yMax - yMin)) * height;
+}
+
 // The numbers a frame is drawn from; copied whole as the frame snapshot.
 struct ViewState {
     std::int32_t width = 1;   // client width + 1
@@ -53,7 +60,7 @@ struct ViewState {
     TickLayout xTicks;
 
     double WorldToPixelX(double x) const { return (x - xMin) / (xMax - xMin) * width; }
-    double WorldToPixelY(double y) const { return (1.0 - (y - yMin) / (yMax - yMin)) * height; }
+    double WorldToPixelY(double y) const { return PixelRowOf(y, yMin, yMax, height); }
 };
 
 // The rule of the view after every step, or null when it holds: the name of

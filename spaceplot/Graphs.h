@@ -12,8 +12,6 @@
 
 namespace QelGraphDrawer::Space {
 
-enum class GraphKind : int { Function = 0, Parametric = 1, ParametricSurface = 2 };
-
 // What every record holds; records are moved, never copied.
 class BaseGraph {
 public:
@@ -38,19 +36,12 @@ public:
     Platform3D::Format indexFormat = Platform3D::Format::R16Uint;
 };
 
-template <GraphKind Kind>
-class KindOfGraph : public BaseGraph {
-public:
-    static constexpr GraphKind kKind = Kind;
-    GraphKind GetKind() const { return Kind; }
-};
-
 // z = f(x, y) over the drawer's ranges.
-class FunctionGraph final : public KindOfGraph<GraphKind::Function> {};
+class FunctionGraph final : public BaseGraph {};
 // A space curve (x(t), y(t), z(t)).
-class ParametricGraph final : public KindOfGraph<GraphKind::Parametric> {};
+class ParametricGraph final : public BaseGraph {};
 // A surface (x(u, v), y(u, v), z(u, v)).
-class ParametricSurfaceGraph final : public KindOfGraph<GraphKind::ParametricSurface> {};
+class ParametricSurfaceGraph final : public BaseGraph {};
 
 using Graph = std::variant<FunctionGraph, ParametricGraph, ParametricSurfaceGraph>;
 

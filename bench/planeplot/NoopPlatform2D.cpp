@@ -9,12 +9,19 @@ namespace {
 Rect client{0, 0, 1920, 1080};
 bool counting = false;
 std::uint64_t calls = 0;
+std::uint64_t primitives = 0;
 
 // Two builds of every object: the counting one for the calibration pass, and
 // the bare one, whose methods are empty, for every measured pass.
 #define COUNT()                 \
     if constexpr (kCounting) {  \
         ++calls;                \
+    }
+// A call that puts something on the target: a primitive.
+#define COUNT_PRIMITIVE()       \
+    if constexpr (kCounting) {  \
+        ++calls;                \
+        ++primitives;           \
     }
 
 template <bool kCounting>
@@ -90,11 +97,11 @@ struct NoopTarget final : HwndRenderTarget {
         COUNT();
         return kOk;
     }
-    void FillRectangle(const RectF&, Brush*) override { COUNT(); }
-    void DrawLine(Point2F, Point2F, Brush*, float, StrokeStyle*) override { COUNT(); }
-    void DrawRectangle(const RectF&, Brush*, float, StrokeStyle*) override { COUNT(); }
-    void DrawTextLayout(Point2F, TextLayout*, Brush*, DrawTextOptions) override { COUNT(); }
-    void DrawGeometry(Geometry*, Brush*, float, StrokeStyle*) override { COUNT(); }
+    void FillRectangle(const RectF&, Brush*) override { COUNT_PRIMITIVE(); }
+    void DrawLine(Point2F, Point2F, Brush*, float, StrokeStyle*) override { COUNT_PRIMITIVE(); }
+    void DrawRectangle(const RectF&, Brush*, float, StrokeStyle*) override { COUNT_PRIMITIVE(); }
+    void DrawTextLayout(Point2F, TextLayout*, Brush*, DrawTextOptions) override { COUNT_PRIMITIVE(); }
+    void DrawGeometry(Geometry*, Brush*, float, StrokeStyle*) override { COUNT_PRIMITIVE(); }
     HResult Resize(const SizeU&) override {
         COUNT();
         return kOk;
@@ -191,6 +198,10 @@ namespace QelGraphDrawer::Bench2D {
 void SetClient(Platform2D::Rect rect) { Platform2D::client = rect; }
 void SetCounting(bool on) { Platform2D::counting = on; }
 std::uint64_t Calls() { return Platform2D::calls; }
-void ResetCalls() { Platform2D::calls = 0; }
+std::uint64_t Primitives() { return Platform2D::primitives; }
+void ResetCalls() {
+    Platform2D::calls = 0;
+    Platform2D::primitives = 0;
+}
 
 }  // namespace QelGraphDrawer::Bench2D

@@ -19,6 +19,9 @@ void SetClient(Platform2D::Rect rect);
 // calibration, and measure on drawers of the bare no-op layer.
 void SetCounting(bool on);
 std::uint64_t Calls();
+// The calls among them that draw: FillRectangle, DrawLine, DrawRectangle,
+// DrawTextLayout and DrawGeometry.
+std::uint64_t Primitives();
 void ResetCalls();
 
 }  // namespace QelGraphDrawer::Bench2D

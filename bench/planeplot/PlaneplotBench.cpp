@@ -1,6 +1,6 @@
-// Time per issued platform call of a heavy 2D frame and of one pan step on
-// the no-op platform layer (host time left out), and what a paint and a drag
-// step allocate: nothing.
+// Time per issued primitive (draw call) of a heavy 2D frame and of one pan
+// step on the no-op platform layer (host time left out), with fast lines off
+// (argument 0) and on (1), and what a paint and a drag step allocate: nothing.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,43 +14,47 @@ namespace {
 using namespace QelGraphDrawer;
 using namespace QelGraphDrawer::Bench2D;
 
-const CallsPerStep& Calls() {
-    static const CallsPerStep calls = CountCalls();
-    return calls;
+const CallsPerStep& Calls(bool fastLines) {
+    static const CallsPerStep lines = CountCalls(false);
+    static const CallsPerStep fast = CountCalls(true);
+    return fastLines ? fast : lines;
 }
 
-void Report(benchmark::State& state, std::uint64_t callsPerStep, const Bench::AllocationCount& allocated,
+void Report(benchmark::State& state, std::uint64_t primitivesPerStep, const Bench::AllocationCount& allocated,
             std::uint64_t steps) {
-    state.counters["calls"] = static_cast<double>(callsPerStep);
-    state.counters["ns/call"] = benchmark::Counter(static_cast<double>(state.iterations() * callsPerStep),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["primitives"] = static_cast<double>(primitivesPerStep);
+    state.counters["ns/primitive"] = benchmark::Counter(static_cast<double>(state.iterations() * primitivesPerStep),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/step"] = static_cast<double>(allocated.allocations) / static_cast<double>(steps);
     state.counters["goal allocs"] = 0;
 }
 
+// The first steps may grow what later ones reuse; the measured ones may not.
 void HeavyFrame(benchmark::State& state) {
-    HeavyScene scene;
+    const bool fast = state.range(0) != 0;
+    HeavyScene scene(fast);
     scene.Paint();
     Bench::AllocationCount allocated;
     for (auto _ : state) {
         const auto a = Bench::AllocationsDuring([&] { benchmark::DoNotOptimize(scene.Paint()); });
         allocated.allocations += a.allocations;
     }
-    Report(state, Calls().paint, allocated, state.iterations());
+    Report(state, Calls(fast).paintPrimitives, allocated, state.iterations());
 }
-BENCHMARK(HeavyFrame);
+BENCHMARK(HeavyFrame)->Arg(0)->Arg(1);
 
 void HeavyPanStep(benchmark::State& state) {
-    HeavyScene scene;
+    const bool fast = state.range(0) != 0;
+    HeavyScene scene(fast);
     scene.PanStep();
     Bench::AllocationCount allocated;
     for (auto _ : state) {
         const auto a = Bench::AllocationsDuring([&] { benchmark::DoNotOptimize(scene.PanStep()); });
         allocated.allocations += a.allocations;
     }
-    Report(state, Calls().pan, allocated, state.iterations());
+    Report(state, Calls(fast).panPrimitives, allocated, state.iterations());
 }
-BENCHMARK(HeavyPanStep);
+BENCHMARK(HeavyPanStep)->Arg(0)->Arg(1);
 
 void LabelStepSearch(benchmark::State& state) {
     const Plane::TickLayout ticks = Plane::ComputeTickLayout(-8.01, 8.01, 0.02);

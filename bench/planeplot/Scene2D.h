@@ -2,7 +2,7 @@
 
 // The heavy 2D scene of the benchmarks: a full-HD view with eight function
 // graphs across its whole width and two parametric curves of 2000 points,
-// on the no-op platform layer.
+// on the no-op platform layer, with fast lines off or on.
 
 #include <cmath>
 #include <cstdint>
@@ -77,7 +77,7 @@ inline void PLANEPLOT_CALL HostCurve(int, double* points, int count) {
 
 class HeavyScene {
 public:
-    HeavyScene() {
+    explicit HeavyScene(bool fastLines = false) {
         HostTables::Get();
         SetClient(Platform2D::Rect{0, 0, kWidth, kHeight});
         Planeplot_Create(&handle);
@@ -87,6 +87,7 @@ public:
         Planeplot_SetUpdateParametricGraphCallback(handle, &HostCurve);
         for (int i = 0; i < kFunctionGraphs; ++i) Planeplot_AddGraph(handle);
         for (int i = 0; i < kCurves; ++i) Planeplot_AddParametricGraph(handle);
+        Planeplot_SetFastLines(handle, fastLines ? 1 : 0);
         Planeplot_HandleMouseDown(handle, 0, 0, PLANEPLOT_BUTTON_PAN, 0);
     }
     ~HeavyScene() { Planeplot_Destroy(handle); }
@@ -106,24 +107,28 @@ private:
     int x = 0;
 };
 
-// The platform calls of one paint and of one pan step, counted on a drawer of
-// the counting layer.
+// The platform calls of one paint and of one pan step, and the primitives
+// among them, counted on a drawer of the counting layer.
 struct CallsPerStep {
     std::uint64_t paint = 0;
     std::uint64_t pan = 0;
+    std::uint64_t paintPrimitives = 0;
+    std::uint64_t panPrimitives = 0;
 };
-inline CallsPerStep CountCalls() {
+inline CallsPerStep CountCalls(bool fastLines = false) {
     SetCounting(true);
     CallsPerStep calls;
     {
-        HeavyScene scene;
+        HeavyScene scene(fastLines);
         scene.PanStep();
         ResetCalls();
         scene.Paint();
         calls.paint = Calls();
+        calls.paintPrimitives = Primitives();
         ResetCalls();
         scene.PanStep();
         calls.pan = Calls();
+        calls.panPrimitives = Primitives();
     }
     SetCounting(false);
     return calls;

@@ -7,25 +7,36 @@
 namespace QelGraphDrawer::Plane::Testing {
 namespace {
 
+// The layers of a frame in order, a run of calls of one layer as one: the
+// calls that are no lines by name, the others as `lineLayer` names them
+// (an empty name leaves a call out).
+template <class LineLayer>
+std::vector<std::string> LayersOf(const std::vector<const Call*>& frame, LineLayer lineLayer) {
+    std::vector<std::string> layers;
+    for (const Call* c : frame) {
+        std::string layer;
+        if (c->name == "BeginDraw" || c->name == "EndDraw" || c->name == "FillRectangle" ||
+            c->name == "DrawTextLayout" || c->name == "DrawRectangle") {
+            layer = c->name;
+        } else {
+            layer = lineLayer(*c);
+        }
+        if (!layer.empty() && (layers.empty() || layers.back() != layer)) {
+            layers.push_back(layer);
+        }
+    }
+    return layers;
+}
 
 TEST_F(Frame, LayersComeInTheirFixedOrder) {
     Init();
     ASSERT_EQ(1, Planeplot_AddGraph(handle));
     Paint();
     const Brushes b = CurrentBrushes();
-    std::vector<std::string> layers;
-    for (const Call* c : LastFrame()) {
-        std::string layer;
-        if (c->name == "BeginDraw" || c->name == "EndDraw" || c->name == "FillRectangle" ||
-            c->name == "DrawTextLayout" || c->name == "DrawRectangle") {
-            layer = c->name;
-        } else if (c->name == "DrawLine") {
-            layer = c->args[4] == b.solid ? (c->args[1] == c->args[3] ? "hline" : "vline") : "graph";
-        }
-        if (!layer.empty() && (layers.empty() || layers.back() != layer)) {
-            layers.push_back(layer);
-        }
-    }
+    const std::vector<std::string> layers = LayersOf(LastFrame(), [&](const Call& c) -> std::string {
+        if (c.name != "DrawLine") return "";
+        return c.args[4] == b.solid ? (c.args[1] == c.args[3] ? "hline" : "vline") : "graph";
+    });
     // The axes are a vertical then a horizontal line after the grid.
     EXPECT_EQ((std::vector<std::string>{"BeginDraw", "FillRectangle", "hline", "vline", "hline", "DrawTextLayout",
                                         "graph", "DrawRectangle", "EndDraw"}),
@@ -38,6 +49,25 @@ TEST_F(Frame, LayersComeInTheirFixedOrder) {
         EXPECT_EQ(0.0, line->args[6]) << "no stroke style";
     }
     EXPECT_EQ((std::vector<double>{0, 0}), LastFrame().back()->args) << "EndDraw with both tags null";
+}
+
+// Gathered into geometries, the grid and the graphs keep their places
+// among the layers that are not lines.
+TEST_F(Frame, FastLinesKeepTheLayersInTheirFixedOrder) {
+    Init();
+    ASSERT_EQ(1, Planeplot_AddGraph(handle));
+    ASSERT_EQ(1, Planeplot_AddParametricGraph(handle));
+    ASSERT_EQ(1, Planeplot_SetFastLines(handle, 1));
+    const Brushes b = CurrentBrushes();
+    const std::vector<std::string> layers = LayersOf(LastFrame(), [&](const Call& c) -> std::string {
+        if (c.name == "DrawLine") return c.args[4] == b.solid ? "axis" : "graph line";
+        if (c.name == "DrawGeometry") return c.args[1] == b.solid ? "grid" : c.args[1] == b.graph ? "graphs" : "other";
+        return "";
+    });
+    EXPECT_EQ((std::vector<std::string>{"BeginDraw", "FillRectangle", "grid", "axis", "DrawTextLayout", "graphs",
+                                        "DrawRectangle", "EndDraw"}),
+              layers);
+    EXPECT_EQ(2u, LinesWith(b.solid).size()) << "the axes stay two lines";
 }
 
 TEST_F(Frame, GridAlphaGrowsAtEveryTenthAndHundredthLine) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "planeplot/LineBatch.h"
 
 namespace QelGraphDrawer::Plane::Testing {
 namespace {
@@ -336,6 +337,72 @@ TEST_F(FastLines, AnAllocationFailureForAGeometryFailsTheFrameAndLeaksNothing) {
     EXPECT_EQ(0, fake.Count("DrawGeometry")) << "the next frame draws line by line";
     ASSERT_EQ(1, Planeplot_SetFastLines(handle, 1));
     EXPECT_GT(fake.Count("DrawGeometry"), 0) << "set again, it takes";
+}
+
+// Wine strokes only so many segments of one geometry and drops the rest, so
+// a longer run is handed over in pieces: every geometry within the bound,
+// each going on from the point where the one before stopped, and all of them
+// together the segments the default frame draws line by line.
+TEST_F(FastLines, ARunLongerThanAGeometryHoldsGoesOnInTheNextOneWhereItStopped) {
+    const std::size_t bound = LineBatch::kMaxSegments;
+    struct Row {
+        const char* name;
+        bool parametric;
+        bool adaptive;
+        std::size_t segments;
+        std::size_t geometries;
+    };
+    const Row rows[] = {
+        {"a curve one short of the bound", true, false, bound - 1, 1},
+        {"a curve of exactly the bound", true, false, bound, 1},
+        {"a curve one over", true, false, bound + 1, 2},
+        {"a curve twice the bound and one over", true, false, 2 * bound + 1, 3},
+        {"a function graph wider than the bound", false, false, bound + 1000, 2},
+        {"a refined function graph wider than the bound", false, true, bound + 1000, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A zigzag, so that every point is a corner and none is merged away.
+        if (row.parametric) {
+            Init(200, 150);
+            RegisterAllCallbacks();
+            host.size = [&row](int) { return int(row.segments) + 1; };
+            host.point = [](int, int j) { return CurvePoint{0.001 * j, 0.1 * (j % 2)}; };
+            ASSERT_EQ(1, Planeplot_AddParametricGraph(handle));
+        } else {
+            // One sample per column; neighbours a pixel apart, which the
+            // refinement joins as they are.
+            Init(int(row.segments), 100);
+            RegisterAllCallbacks();
+            std::vector<double> samples(row.segments + 1);
+            for (std::size_t j = 0; j < samples.size(); ++j) samples[j] = 0.02 * double(j % 2);
+            Samples(samples);
+            ASSERT_EQ(1, Planeplot_AddGraph(handle));
+            if (row.adaptive) {
+                ASSERT_EQ(1, Planeplot_SetAdaptiveSampling(handle, 1));
+            }
+        }
+        ASSERT_EQ(1, Planeplot_SetFastLines(handle, 0)) << "the last row's setting outlives its Deinit";
+        const int brush = CurrentBrushes().graph;
+        std::vector<std::vector<double>> lines;
+        for (const Call* c : LinesWith(brush)) lines.emplace_back(c->args.begin(), c->args.begin() + 4);
+        ASSERT_EQ(row.segments, lines.size()) << "the default frame draws every segment";
+        ASSERT_EQ(1, Planeplot_SetFastLines(handle, 1));
+        const std::vector<Stroke> strokes = StrokesWith(brush);
+        ASSERT_EQ(row.geometries, strokes.size());
+        std::vector<std::vector<double>> stroked;
+        for (std::size_t g = 0; g < strokes.size(); ++g) {
+            SCOPED_TRACE("geometry " + std::to_string(g));
+            ASSERT_EQ(1u, strokes[g].figures.size());
+            const Points& f = strokes[g].figures[0];
+            EXPECT_LE(f.size() - 1, bound) << "segments in one geometry";
+            for (std::size_t j = 0; j + 1 < f.size(); ++j) {
+                stroked.push_back({f[j].first, f[j].second, f[j + 1].first, f[j + 1].second});
+            }
+        }
+        EXPECT_EQ(lines, stroked) << "the geometries one after the other are the chain";
+        ASSERT_EQ(1, Planeplot_Deinit(handle));
+    }
 }
 
 // With adaptive sampling on as well, the runs are those of the refined chain:

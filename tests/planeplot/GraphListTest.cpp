@@ -50,8 +50,8 @@ TEST_F(GraphList, WithoutCallbacksFunctionsAreZeroAndParametricsEmpty) {
     EXPECT_EQ(std::vector<double>(801, 0.0), Samples(D().Graphs()[0]));
     EXPECT_EQ(0, CacheSize(D().Graphs()[1]));
     EXPECT_EQ(nullptr, std::get<ParametricGraph>(D().Graphs()[1]).Data());
-    EXPECT_EQ(GraphKind::Function, Kind(D().Graphs()[0]));
-    EXPECT_EQ(GraphKind::Parametric, Kind(D().Graphs()[1]));
+    EXPECT_TRUE(std::holds_alternative<FunctionGraph>(D().Graphs()[0]));
+    EXPECT_TRUE(std::holds_alternative<ParametricGraph>(D().Graphs()[1]));
 }
 
 TEST_F(GraphList, SizeWithoutPointsGivesThatManyOrigins) {
@@ -127,7 +127,7 @@ TEST_F(GraphList, InsertAcceptsZeroToCountAndRejectsOthers) {
         ASSERT_EQ(1, row.insert(count));
         EXPECT_EQ(count + 1, D().GraphCount());
     }
-    EXPECT_EQ(GraphKind::Parametric, Kind(D().Graphs().back())) << "inserting at the count appends";
+    EXPECT_TRUE(std::holds_alternative<ParametricGraph>(D().Graphs().back())) << "inserting at the count appends";
 }
 
 TEST_F(GraphList, DeleteRejectsIndicesOutsideTheList) {

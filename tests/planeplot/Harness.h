@@ -80,9 +80,6 @@ protected:
 inline int CacheSize(const Graph& graph) {
     return std::visit([](const auto& record) { return record.GetCacheSize(); }, graph);
 }
-inline GraphKind Kind(const Graph& graph) {
-    return std::visit([](const auto& record) { return record.GetKind(); }, graph);
-}
 
 // Readers of the frame the drawer drew last.
 class Frame : public PlaneplotTest {
