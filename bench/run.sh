@@ -90,7 +90,11 @@ for line in open(os.path.join(out, "instructions.txt")):
     n = calls["paint-primitives" if paint else "pan-primitives"]
     per = (int(total) - int(platform)) / calls["steps"] / n
     label = "2D heavy frame" if paint else "2D heavy pan step"
-    row(f"{label}, {modes[mode]}: instructions per primitive, library alone ({n} primitives)", f"{per:.1f}", "", None)
+    # One DrawLine a segment costs the library about 32 instructions; fast
+    # lines hand over hundreds of points in one geometry, so their figure
+    # per primitive has no goal of its own (their goal is the Wine drag step).
+    goal, ok = ("<= 35", per <= 35) if mode == "lines" else ("", None)
+    row(f"{label}, {modes[mode]}: instructions per primitive, library alone ({n} primitives)", f"{per:.1f}", goal, ok)
 
 for b in json.load(open(os.path.join(out, "planeplot.json")))["benchmarks"]:
     name, _, arg = b["name"].partition("/")

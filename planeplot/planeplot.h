@@ -135,7 +135,7 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_UpdateGraphCaches(PlaneplotHandle han
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetAdaptiveSampling(PlaneplotHandle handle, int value);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetAdaptiveSampling(PlaneplotHandle handle, PlaneplotBool* value);
 
-/* Host extensions: added after the original exports, each off or unused until the host calls it. */
+/* Host extensions: each off or unused until the host calls it. */
 
 /* Draws one frame of the current view into pixels through an offscreen
  * target (the window is not drawn): 32-bit BGRA, alpha 255, top row first,

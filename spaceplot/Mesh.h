@@ -89,7 +89,7 @@ struct MeshWorkspace {
     Room<std::uint32_t> wideIndices;
 
     // Room for `count` doubles of host samples, all zero: a host that writes
-    // fewer, or none, leaves zeros behind as it always has.
+    // fewer, or none, leaves zeros behind.
     double* HostSamples(std::uint64_t count);
     void Release();
 };

@@ -49,8 +49,8 @@ def p_updates(): return [20] + I(0)
 def p_fail_creation(k, hr): return [21] + I(0) + [hr, 0, k - 1]
 def p_fail_enddraw(n): return [21] + I(0) + [2, 1, n - 1]
 def p_null(which): return [22] + I(0) + [which]
-def p_zoom(x, y): return [23] + I(0) + I(x) + I(y) + [1]
-def p_pan(x, y): return [23] + I(0) + I(x) + I(y) + [0]
+def p_zoom(x, y): return [24] + I(0) + I(x) + I(y) + [1]
+def p_pan(x, y): return [24] + I(0) + I(x) + I(y) + [0]
 
 
 def start2d(): return p_init() + p_callback(0) + p_add()
