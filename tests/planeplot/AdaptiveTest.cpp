@@ -95,8 +95,8 @@ protected:
         std::vector<Segment> segments;
         for (std::size_t i = begin; i < fake.log.size(); ++i) {
             const Call& c = fake.log[i];
-            if (c.name == "DrawLine" && c.args[4] == brush) {
-                segments.push_back(Segment{c.args[0], c.args[1], c.args[2], c.args[3]});
+            if (c.name == "DrawLine" && c.Arg("brush") == brush) {
+                segments.push_back(Segment{c.Arg("x0"), c.Arg("y0"), c.Arg("x1"), c.Arg("y1")});
             }
         }
         return segments;
@@ -128,8 +128,8 @@ protected:
     Calls UpdatesFrom(std::size_t from) {
         Calls calls;
         for (const Call* c : CallsFrom(from, "host:Update")) {
-            const int count = static_cast<int>(c->args[3]);
-            if (count == View().width && c->args[1] == View().xMin && c->args[2] == View().xMax) {
+            const int count = static_cast<int>(c->Arg("count"));
+            if (count == View().width && c->Arg("xMin") == View().xMin && c->Arg("xMax") == View().xMax) {
                 ++calls.refreshes;
             } else {
                 ++calls.subCalls;
@@ -323,7 +323,7 @@ TEST_F(AdaptiveSampling, SettingItRefreshesTheFunctionGraphsThenDrawsAndNothingI
         EXPECT_EQ(value != 0, calls.subCalls > 0);
         // Sub-intervals belong to the graph being refreshed, right after its own refresh.
         for (const Call* c : CallsFrom(from, "host:Update")) {
-            EXPECT_TRUE(c->args[0] == 0 || c->args[0] == 2);
+            EXPECT_TRUE(c->Arg("index") == 0 || c->Arg("index") == 2);
         }
     }
 }

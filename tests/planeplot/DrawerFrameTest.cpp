@@ -35,7 +35,7 @@ TEST_F(Frame, LayersComeInTheirFixedOrder) {
     const Brushes b = CurrentBrushes();
     const std::vector<std::string> layers = LayersOf(LastFrame(), [&](const Call& c) -> std::string {
         if (c.name != "DrawLine") return "";
-        return c.args[4] == b.solid ? (c.args[1] == c.args[3] ? "hline" : "vline") : "graph";
+        return c.Arg("brush") == b.solid ? (c.Arg("y0") == c.Arg("y1") ? "hline" : "vline") : "graph";
     });
     // The axes are a vertical then a horizontal line after the grid.
     EXPECT_EQ((std::vector<std::string>{"BeginDraw", "FillRectangle", "hline", "vline", "hline", "DrawTextLayout",
@@ -45,8 +45,8 @@ TEST_F(Frame, LayersComeInTheirFixedOrder) {
     EXPECT_EQ((std::vector<double>{0, 0, 801, 601, double(b.gradient)}), fill.args);
     EXPECT_EQ(121u + 161u + 2u, LinesWith(b.solid).size());
     for (const Call* line : LinesWith(b.solid)) {
-        EXPECT_EQ(1.0, line->args[5]);
-        EXPECT_EQ(0.0, line->args[6]) << "no stroke style";
+        EXPECT_EQ(1.0, line->Arg("width"));
+        EXPECT_EQ(0.0, line->Arg("style")) << "no stroke style";
     }
     EXPECT_EQ((std::vector<double>{0, 0}), LastFrame().back()->args) << "EndDraw with both tags null";
 }
@@ -60,8 +60,8 @@ TEST_F(Frame, FastLinesKeepTheLayersInTheirFixedOrder) {
     ASSERT_EQ(1, Planeplot_SetFastLines(handle, 1));
     const Brushes b = CurrentBrushes();
     const std::vector<std::string> layers = LayersOf(LastFrame(), [&](const Call& c) -> std::string {
-        if (c.name == "DrawLine") return c.args[4] == b.solid ? "axis" : "graph line";
-        if (c.name == "DrawGeometry") return c.args[1] == b.solid ? "grid" : c.args[1] == b.graph ? "graphs" : "other";
+        if (c.name == "DrawLine") return c.Arg("brush") == b.solid ? "axis" : "graph line";
+        if (c.name == "DrawGeometry") return c.Arg("brush") == b.solid ? "grid" : c.Arg("brush") == b.graph ? "graphs" : "other";
         return "";
     });
     EXPECT_EQ((std::vector<std::string>{"BeginDraw", "FillRectangle", "grid", "axis", "DrawTextLayout", "graphs",
@@ -96,13 +96,13 @@ TEST_F(Frame, GridLinesSpanTheViewAtTheirTicks) {
     const int k = 10 + 60;
     EXPECT_FLOAT_EQ(0.125f, static_cast<float>(colours[k][3]));
     EXPECT_FLOAT_EQ(0.0125f, static_cast<float>(colours[k + 1][3]));
-    EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelY(10 * 0.1)), static_cast<float>(lines[k]->args[1]));
-    EXPECT_EQ((std::vector<double>{0, lines[k]->args[1], 801, lines[k]->args[1]}),
-              std::vector<double>(lines[k]->args.begin(), lines[k]->args.begin() + 4));
+    EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelY(10 * 0.1)), static_cast<float>(lines[k]->Arg("y0")));
+    EXPECT_EQ((std::vector<double>{0, lines[k]->Arg("y0"), 801, lines[k]->Arg("y0")}),
+              (std::vector<double>{lines[k]->Arg("x0"), lines[k]->Arg("y0"), lines[k]->Arg("x1"), lines[k]->Arg("y1")}));
     const Call& firstVertical = *lines[121];
-    EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelX(-80 * 0.1)), static_cast<float>(firstVertical.args[0]));
-    EXPECT_EQ(0, firstVertical.args[1]);
-    EXPECT_EQ(601, firstVertical.args[3]);
+    EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelX(-80 * 0.1)), static_cast<float>(firstVertical.Arg("x0")));
+    EXPECT_EQ(0, firstVertical.Arg("y0"));
+    EXPECT_EQ(601, firstVertical.Arg("y1"));
     EXPECT_EQ((std::vector<double>{0, 0, 0, 1}), colours.back()) << "axes are opaque black";
 }
 
@@ -139,14 +139,14 @@ TEST_F(Frame, AxesAreDrawnOnlyInsideTheWindow) {
         std::size_t at = 0;
         if (row.yAxis) {
             ASSERT_LT(at, lines.size());
-            EXPECT_FLOAT_EQ(static_cast<float>(v.WorldToPixelX(0)), static_cast<float>(lines[at]->args[0]));
-            EXPECT_EQ(601, lines[at]->args[3]);
+            EXPECT_FLOAT_EQ(static_cast<float>(v.WorldToPixelX(0)), static_cast<float>(lines[at]->Arg("x0")));
+            EXPECT_EQ(601, lines[at]->Arg("y1"));
             ++at;
         }
         if (row.xAxis) {
             ASSERT_LT(at, lines.size());
-            EXPECT_FLOAT_EQ(static_cast<float>(v.WorldToPixelY(0)), static_cast<float>(lines[at]->args[1]));
-            EXPECT_EQ(801, lines[at]->args[2]);
+            EXPECT_FLOAT_EQ(static_cast<float>(v.WorldToPixelY(0)), static_cast<float>(lines[at]->Arg("y0")));
+            EXPECT_EQ(801, lines[at]->Arg("x1"));
             ++at;
         }
         EXPECT_EQ(at, lines.size());
@@ -195,14 +195,14 @@ TEST_F(Frame, DefaultColoursAndHostPropertiesColourTheSegments) {
     const Brushes b = CurrentBrushes();
     EXPECT_EQ((std::vector<std::vector<double>>{{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}}), ColoursOf(b.graph));
     for (const Call* line : LinesWith(b.graph)) {
-        EXPECT_EQ(1.0, line->args[5]);
+        EXPECT_EQ(1.0, line->Arg("width"));
     }
     host.properties = [](int) { return GraphProperties{0, 0, 1, 3.0}; };
     ASSERT_EQ(1, Planeplot_SetGetGraphPropertiesCallback(handle, &Host::Properties));
     EXPECT_EQ((std::vector<std::vector<double>>(3, {0, 0, 1, 1})), ColoursOf(b.graph));
     EXPECT_EQ(3u * 800u, LinesWith(b.graph).size());
     for (const Call* line : LinesWith(b.graph)) {
-        EXPECT_EQ(3.0, line->args[5]);
+        EXPECT_EQ(3.0, line->Arg("width"));
     }
 }
 
@@ -219,8 +219,8 @@ TEST_F(Frame, ParametricPointsArePlacedThroughTheViewAndJoinedInOrder) {
         ASSERT_EQ(static_cast<std::size_t>(points - 1), segments.size());
         if (points == 4) {
             const Call& last = *segments.back();  // (2, 2) to (3, 3)
-            EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelX(2)), static_cast<float>(last.args[0]));
-            EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelY(3)), static_cast<float>(last.args[3]));
+            EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelX(2)), static_cast<float>(last.Arg("x0")));
+            EXPECT_FLOAT_EQ(static_cast<float>(View().WorldToPixelY(3)), static_cast<float>(last.Arg("y1")));
         }
         ASSERT_EQ(1, Planeplot_DeleteGraph(handle, 0));
     }
@@ -234,7 +234,7 @@ TEST_F(Frame, NonFiniteSamplesStillIssueTheirSegments) {
     const Brushes b = CurrentBrushes();
     const std::vector<const Call*> segments = LinesWith(b.graph);
     ASSERT_EQ(800u, segments.size());
-    EXPECT_TRUE(std::isnan(segments[399]->args[3]) || std::isnan(segments[400]->args[1]));
+    EXPECT_TRUE(std::isnan(segments[399]->Arg("y1")) || std::isnan(segments[400]->Arg("y0")));
 }
 
 TEST_F(Frame, RecreateTargetRebuildsTheSurfaceAndDrawsTheFrameAgain) {

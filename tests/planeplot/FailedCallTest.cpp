@@ -259,7 +259,7 @@ TEST_F(Recreation, PicturesAndFastLinesAfterARecreationDrawWithTheNewObjects) {
         EXPECT_EQ(window, FrameOn(offscreen)) << "the picture is the window's frame";
         EXPECT_EQ(std::vector<std::string>{}, fake.misuse) << "nothing of the old objects is used";
         for (const Call* c : fake.Calls("CreateTextLayout")) {
-            EXPECT_EQ(now.format, c->args[1]) << "labels are laid out in the new text format";
+            EXPECT_EQ(now.format, c->Arg("format")) << "labels are laid out in the new text format";
         }
         const std::vector<double> line = fake.Calls("CreateLinearGradientBrush").back()->args;
         EXPECT_EQ((std::vector<double>{0, 0, 0, kH}), std::vector<double>(line.begin(), line.begin() + 4))

@@ -36,20 +36,20 @@ protected:
                 colour[c->target] = c->args;
             } else if (c->name == "BeginFigure") {
                 Stroke& s = filling[c->target];
-                s.figures.push_back(Points{{c->args[0], c->args[1]}});
-                s.begins.push_back(c->args[2]);
+                s.figures.push_back(Points{{c->Arg("x"), c->Arg("y")}});
+                s.begins.push_back(c->Arg("begin"));
             } else if (c->name == "AddLines") {
                 Points& f = filling[c->target].figures.back();
-                EXPECT_EQ(c->args.size(), 1 + 2 * std::size_t(c->args[0]));
+                EXPECT_EQ(c->args.size(), 1 + 2 * std::size_t(c->Arg("count")));
                 for (std::size_t i = 1; i + 1 < c->args.size(); i += 2) f.emplace_back(c->args[i], c->args[i + 1]);
             } else if (c->name == "EndFigure") {
-                filling[c->target].ends.push_back(c->args[0]);
+                filling[c->target].ends.push_back(c->Arg("end"));
             } else if (c->name == "DrawGeometry") {
-                Stroke s = filling[sinkOf[int(c->args[0])]];
-                s.brush = int(c->args[1]);
+                Stroke s = filling[sinkOf[int(c->Arg("geometry"))]];
+                s.brush = int(c->Arg("brush"));
                 s.colour = colour[s.brush];
-                s.width = c->args[2];
-                EXPECT_EQ(0.0, c->args[3]) << "no stroke style";
+                s.width = c->Arg("width");
+                EXPECT_EQ(0.0, c->Arg("style")) << "no stroke style";
                 strokes.push_back(s);
             }
         }
@@ -237,15 +237,15 @@ std::vector<std::pair<double, std::vector<Points>>> GridByOpacity(const std::vec
     std::vector<std::pair<double, std::vector<Points>>> levels;
     double alpha = 0;
     for (const Call* c : frame) {
-        if (c->name == "SetColor" && c->target == brush) alpha = c->args[3];
-        if (c->name != "DrawLine" || c->args[4] != brush || alpha == 1.0) continue;  // alpha 1: the axes
-        if ((c->args[1] == c->args[3]) != horizontal) continue;
+        if (c->name == "SetColor" && c->target == brush) alpha = c->Arg("a");
+        if (c->name != "DrawLine" || c->Arg("brush") != brush || alpha == 1.0) continue;  // alpha 1: the axes
+        if ((c->Arg("y0") == c->Arg("y1")) != horizontal) continue;
         auto level = std::find_if(levels.begin(), levels.end(), [&](const auto& l) { return l.first == alpha; });
         if (level == levels.end()) {
             levels.push_back({alpha, {}});
             level = levels.end() - 1;
         }
-        level->second.push_back(Points{{c->args[0], c->args[1]}, {c->args[2], c->args[3]}});
+        level->second.push_back(Points{{c->Arg("x0"), c->Arg("y0")}, {c->Arg("x1"), c->Arg("y1")}});
     }
     return levels;
 }
@@ -282,7 +282,7 @@ TEST_F(FastLines, TheSinkGoesAfterCloseAndTheGeometryAfterItsDraw) {
     std::vector<std::string> lifecycle;
     for (const Call* c : LastFrame()) {
         const bool mine = c->target == geometry || c->target == sink || c->created == geometry ||
-                          (c->name == "DrawGeometry" && c->args[0] == geometry);
+                          (c->name == "DrawGeometry" && c->Arg("geometry") == geometry);
         if (mine && c->name != "AddLines") lifecycle.push_back(c->name + (c->target == sink ? " sink" : ""));
     }
     EXPECT_EQ((std::vector<std::string>{"CreatePathGeometry", "Open", "BeginFigure sink", "EndFigure sink",

@@ -97,8 +97,8 @@ TEST_F(ViewControl, GetViewReadsTheBoundsTheUpdateCallbackIsGiven) {
     EXPECT_TRUE(fake.log.empty()) << "reading draws nothing and asks nothing";
     ASSERT_EQ(1, Planeplot_UpdateGraphCache(handle, 0));
     const Call& update = *fake.Calls("host:Update").back();
-    EXPECT_EQ(b.xMin, update.args[1]);
-    EXPECT_EQ(b.xMax, update.args[2]);
+    EXPECT_EQ(b.xMin, update.Arg("xMin"));
+    EXPECT_EQ(b.xMax, update.Arg("xMax"));
 }
 
 TEST_F(ViewControl, GetViewWithAnyNullOutputFailsAndWritesNothing) {
@@ -218,10 +218,10 @@ TEST_F(ViewControl, SetViewRefreshesTheFunctionGraphsAndDrawsOneFrame) {
     ASSERT_EQ(1, Planeplot_SetView(handle, -20, 60, -10, 30));
     EXPECT_EQ(kOneRefreshOneFrame, Refreshes()) << "no client size is asked for, no parametric graph refreshed";
     const Call& update = *fake.Calls("host:Update")[0];
-    EXPECT_EQ(0, update.args[0]);
-    EXPECT_EQ(View().xMin, update.args[1]);
-    EXPECT_EQ(View().xMax, update.args[2]);
-    EXPECT_EQ(801, update.args[3]);
+    EXPECT_EQ(0, update.Arg("index"));
+    EXPECT_EQ(View().xMin, update.Arg("xMin"));
+    EXPECT_EQ(View().xMax, update.Arg("xMax"));
+    EXPECT_EQ(801, update.Arg("count"));
     EXPECT_EQ(1.0, View().xTicks.step) << "the ticks follow the new scale (0.1 before)";
     EXPECT_EQ(1.0, View().yTicks.step);
 }
