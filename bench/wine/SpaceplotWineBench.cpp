@@ -113,29 +113,45 @@ HWND MakeWindow() {
                            wc.hInstance, nullptr);
 }
 
-void Refreshes() {
-    SpaceplotExports api;
+// Spaceplot.dll loaded by name with every export, or null after a FAILED line for `figure`.
+HMODULE LoadSpaceplot(SpaceplotExports& api, const char* figure) {
     HMODULE dll = LoadLibraryA("Spaceplot.dll");
     if (!dll || !winhost::ResolveAll(dll, api).empty()) {
-        std::printf("refresh FAILED: Spaceplot.dll or an export missing\n");
+        std::printf("%s FAILED: Spaceplot.dll or an export missing\n", figure);
         if (dll) FreeLibrary(dll);
-        return;
+        return nullptr;
     }
+    return dll;
+}
+
+// A drawer on the window holding the measured graph of case `c`, or null
+// after a FAILED line for `figure`.
+SpaceplotHandle DrawerFor(const SpaceplotExports& api, HWND window, const MeshCase& c, const char* figure) {
+    host.n = c.n;
+    host.samples = c.parametric ? Torus(c.n) : Heights(c.n);
+    SpaceplotHandle h = nullptr;
+    if (!api.Create(&h) || !api.Init(h, window)) {
+        std::printf("%s %s FAILED: no drawer\n", figure, c.name);
+        if (h) api.Destroy(h);
+        return nullptr;
+    }
+    api.SetGetFunctionGraphPropertiesCallback(h, &FunctionProperties);
+    api.SetUpdateFunctionGraphCallback(h, &FunctionValues);
+    api.SetGetParametricSurfaceGraph3DPropertiesCallback(h, &SurfaceProperties);
+    api.SetUpdateParametricSurfaceGraph3DCallback(h, &SurfacePoints);
+    api.SetGetGraphRangesCallback(h, &Ranges);
+    (c.parametric ? api.AddParametricSurfaceGraph : api.AddGraph)(h);
+    return h;
+}
+
+void Refreshes() {
+    SpaceplotExports api;
+    HMODULE dll = LoadSpaceplot(api, "refresh");
+    if (!dll) return;
     const HWND window = MakeWindow();
     for (const MeshCase& c : kMeshCases) {
-        host.n = c.n;
-        host.samples = c.parametric ? Torus(c.n) : Heights(c.n);
-        SpaceplotHandle h = nullptr;
-        if (!api.Create(&h) || !api.Init(h, window)) {
-            std::printf("refresh %s FAILED: no drawer\n", c.name);
-            continue;
-        }
-        api.SetGetFunctionGraphPropertiesCallback(h, &FunctionProperties);
-        api.SetUpdateFunctionGraphCallback(h, &FunctionValues);
-        api.SetGetParametricSurfaceGraph3DPropertiesCallback(h, &SurfaceProperties);
-        api.SetUpdateParametricSurfaceGraph3DCallback(h, &SurfacePoints);
-        api.SetGetGraphRangesCallback(h, &Ranges);
-        (c.parametric ? api.AddParametricSurfaceGraph : api.AddGraph)(h);
+        SpaceplotHandle h = DrawerFor(api, window, c, "refresh");
+        if (!h) continue;
         api.AddGraph(h);
         double best = 1e300;
         for (int i = 0; i < Runs(c.n) / 4; ++i) {
@@ -164,27 +180,13 @@ void Refreshes() {
 
 void Picks() {
     SpaceplotExports api;
-    HMODULE dll = LoadLibraryA("Spaceplot.dll");
-    if (!dll || !winhost::ResolveAll(dll, api).empty()) {
-        std::printf("pick FAILED: Spaceplot.dll or an export missing\n");
-        if (dll) FreeLibrary(dll);
-        return;
-    }
+    HMODULE dll = LoadSpaceplot(api, "pick");
+    if (!dll) return;
     const HWND window = MakeWindow();
     SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE);
     for (const MeshCase& c : kMeshCases) {
-        host.n = c.n;
-        host.samples = c.parametric ? Torus(c.n) : Heights(c.n);
-        SpaceplotHandle h = nullptr;
-        if (!api.Create(&h) || !api.Init(h, window)) {
-            std::printf("pick %s FAILED: no drawer\n", c.name);
-            continue;
-        }
-        api.SetGetFunctionGraphPropertiesCallback(h, &FunctionProperties);
-        api.SetUpdateFunctionGraphCallback(h, &FunctionValues);
-        api.SetGetParametricSurfaceGraph3DPropertiesCallback(h, &SurfaceProperties);
-        api.SetUpdateParametricSurfaceGraph3DCallback(h, &SurfacePoints);
-        (c.parametric ? api.AddParametricSurfaceGraph : api.AddGraph)(h);
+        SpaceplotHandle h = DrawerFor(api, window, c, "pick");
+        if (!h) continue;
         int index = 0;
         float x = 0, y = 0, z = 0;
         if (!api.Pick(h, 160, 120, &index, &x, &y, &z)) {
