@@ -146,6 +146,12 @@ for line in open(os.path.join(out, "wine.txt")):
         beside = f"native floor {native/1e3:.0f} us" if native else "no native floor"
         row(f"3D refresh {case} through the DLL under Wine, host and frame excluded: us ({beside})",
             f"{ns/1e3:.0f}", "", None)
+    elif w[0] == "pick":
+        case = " ".join(w[1:w.index("pick-ns")])
+        pick, frame = float(w[w.index("pick-ns") + 1]), float(w[w.index("frame-ns") + 1])
+        waited = float(w[w.index("waited-frame-ns") + 1])
+        row(f"3D pick {case}, 320 x 240, through the DLL under Wine: us (one frame {frame/1e3:.0f} us as "
+            f"returned, {waited/1e3:.0f} us waited for into memory)", f"{pick/1e3:.0f}", "", None)
 
 for line in open(os.path.join(out, "wine2d.txt")):
     w = line.split()

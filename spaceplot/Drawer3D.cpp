@@ -555,4 +555,36 @@ void Drawer3D::DrawFrame() {
     renderer->DrawFrame(camera->GetViewport(), scene, graphs);
 }
 
+// ---- Picking
+
+void Drawer3D::Pick(std::int32_t x, std::int32_t y, std::int32_t* graphIndex, float* worldX, float* worldY,
+                    float* worldZ) {
+    if (!initiated) {
+        Fail("Cannot pick, not initiated!");
+    }
+    if (graphIndex == nullptr || worldX == nullptr || worldY == nullptr || worldZ == nullptr) {
+        Fail("Cannot pick into nothing!");
+    }
+    const Viewport viewport = camera->GetViewport();
+    if (x < 0 || y < 0 || static_cast<double>(x) >= static_cast<double>(viewport.width) ||
+        static_cast<double>(y) >= static_cast<double>(viewport.height)) {
+        Fail("Cannot pick outside the window!");
+    }
+    Renderer3D::Picked picked{};
+    // A pick lost on its device is taken again whole on the device made again.
+    const auto take = [&] {
+        if (!renderer->IsInitiated()) {
+            Fail("Internal error: Cannot pick, renderer not initiated!");
+        }
+        const SceneConstants scene{Matrix4::Identity(), camera->GetCameraMatrix(), camera->GetProjectionMatrix(),
+                                   camera->GetLightPosition()};
+        picked = renderer->Pick(viewport, scene, graphs, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    };
+    Recovering(take, take);
+    *graphIndex = picked.graphIndex;
+    *worldX = picked.world.x;
+    *worldY = picked.world.y;
+    *worldZ = picked.world.z;
+}
+
 }  // namespace QelGraphDrawer::Space

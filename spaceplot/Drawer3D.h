@@ -77,6 +77,10 @@ public:
     void UpdateGraphCaches();
     void Render();
 
+    // Picking: what a frame drawn now shows at client pixel (x, y); -1 and
+    // NaN world coordinates for the background. Draws nothing on the window.
+    void Pick(std::int32_t x, std::int32_t y, std::int32_t* graphIndex, float* worldX, float* worldY, float* worldZ);
+
     // For tests and benchmarks.
     const Renderer3D* Renderer() const { return renderer.get(); }
     const Camera3D* Camera() const { return camera.get(); }

@@ -162,4 +162,10 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle hand
     return Boundary(handle, [&](Drawer3D& d) { d.GetMultisampling(samples); });
 }
 
+// Picking
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Pick(SpaceplotHandle handle, int x, int y, int* graphIndex, float* worldX,
+                                                float* worldY, float* worldZ) {
+    return Boundary(handle, [&](Drawer3D& d) { d.Pick(x, y, graphIndex, worldX, worldY, worldZ); });
+}
+
 }  // extern "C"

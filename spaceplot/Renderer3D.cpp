@@ -1,6 +1,9 @@
 #include "spaceplot/Renderer3D.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <variant>
 
@@ -265,6 +268,7 @@ void Renderer3D::CreateBackgroundVertexBuffer() {
 }
 
 void Renderer3D::ReleaseAll() {
+    ReleasePickObjects();
     ReleaseMultisampling();
     objects.sceneConstantBuffer.Reset();
     objects.objectConstantBuffer.Reset();
@@ -527,13 +531,17 @@ void Renderer3D::DrawBackground() {
 }
 
 void Renderer3D::DrawMesh(const BaseGraph& record, const Pipeline& pipeline) {
-    DeviceContext& context = *objects.context.Get();
     const Float4 color{static_cast<float>(record.red) / 255.0f, static_cast<float>(record.green) / 255.0f,
                        static_cast<float>(record.blue) / 255.0f, 1.0f};
-    static_assert(sizeof(color) == 16);  // "ObjectConstantBuffer"
+    DrawMesh(record, pipeline, color);
+}
+
+void Renderer3D::DrawMesh(const BaseGraph& record, const Pipeline& pipeline, const Float4& objectConstants) {
+    DeviceContext& context = *objects.context.Get();
+    static_assert(sizeof(objectConstants) == 16);  // "ObjectConstantBuffer"
     context.VSSetShader(pipeline.vertexShader, nullptr, 0);
     context.PSSetShader(pipeline.pixelShader, nullptr, 0);
-    context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &color, 0, 0);
+    context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &objectConstants, 0, 0);
     Buffer* objectBuffer = objects.objectConstantBuffer.Get();
     context.VSSetConstantBuffers(1, 1, &objectBuffer);
     context.IASetInputLayout(pipeline.inputLayout);
@@ -543,6 +551,135 @@ void Renderer3D::DrawMesh(const BaseGraph& record, const Pipeline& pipeline) {
     context.IASetIndexBuffer(record.indexBuffer.Get(), record.indexFormat, 0);
     context.IASetPrimitiveTopology(pipeline.topology);
     context.DrawIndexed(static_cast<std::uint32_t>(record.indexCount), 0, 0);
+}
+
+// ---- Picking
+//
+// The pick draws the frame's graphs once more, into one pixel: the frame's
+// viewport is moved so that the asked-for pixel lands on the only pixel of a
+// 1 x 1 target, which leaves the rasteriser facing exactly the primitives
+// and pixel centres of the frame (same depth test, same holes, curves as
+// wide as drawn). The target keeps the world point and the graph's number
+// as 32-bit floats; one 1 x 1 staging copy reads them back. Nothing is kept
+// per graph and nothing is made until a host first picks.
+
+namespace {
+
+constexpr InputElementDesc kPickElements[] = {Element("POSITION")};
+// 4 floats: the world point and the graph's number plus one.
+constexpr std::uint32_t kPickPixelBytes = 16;
+
+}  // namespace
+
+void Renderer3D::CreatePickObjects() {
+    // Made in locals: a failure at any step leaves the renderer as it was.
+    const ShaderSet& shaders = CompiledShaders();
+    PickObjects made;
+    ThrowIfFailed(objects.device->CreateVertexShader(shaders.pickVS.data, shaders.pickVS.size, nullptr,
+                                                     made.vertexShader.Put()),
+                  "Internal error: cannot create vertex shader!");
+    ThrowIfFailed(objects.device->CreatePixelShader(shaders.pickPS.data, shaders.pickPS.size, nullptr,
+                                                    made.pixelShader.Put()),
+                  "Internal error: cannot create pixel shader!");
+    ThrowIfFailed(objects.device->CreateInputLayout(kPickElements, 1, shaders.pickVS.data, shaders.pickVS.size,
+                                                    made.inputLayout.Put()),
+                  "Internal error: cannot create input layout!");
+    const Texture2DDesc targetDesc{1, 1, 1, 1, Format::R32G32B32A32Float, {1, 0}, Usage::Default,
+                                   kBindRenderTarget, 0, 0};
+    ThrowIfFailed(objects.device->CreateTexture2D(targetDesc, nullptr, made.target.Put()),
+                  "Internal error: cannot create the pick target!");
+    ThrowIfFailed(objects.device->CreateRenderTargetView(made.target.Get(), nullptr, made.targetView.Put()),
+                  "Internal error: cannot create RenderTargetView!");
+    const Texture2DDesc depthDesc{1, 1, 1, 1, Format::D24UnormS8Uint, {1, 0}, Usage::Default, kBindDepthStencil, 0, 0};
+    ThrowIfFailed(objects.device->CreateTexture2D(depthDesc, nullptr, made.depth.Put()),
+                  "Internal error: cannot create depth buffer!");
+    const DepthStencilViewDesc viewDesc{Format::D24UnormS8Uint, DsvDimension::Texture2D, 0, 0};
+    ThrowIfFailed(objects.device->CreateDepthStencilView(made.depth.Get(), &viewDesc, made.depthView.Put()),
+                  "Internal error: cannot create depth stencil view!");
+    const Texture2DDesc stagingDesc{1, 1, 1, 1, Format::R32G32B32A32Float, {1, 0}, Usage::Staging, 0,
+                                    kCpuAccessRead, 0};
+    ThrowIfFailed(objects.device->CreateTexture2D(stagingDesc, nullptr, made.staging.Put()),
+                  "Internal error: cannot create the pick's read-back texture!");
+    pick = std::move(made);
+}
+
+void Renderer3D::ReleasePickObjects() {
+    // Views before what they view, the programs last.
+    pick.staging.Reset();
+    pick.depthView.Reset();
+    pick.depth.Reset();
+    pick.targetView.Reset();
+    pick.target.Reset();
+    pick.inputLayout.Reset();
+    pick.pixelShader.Reset();
+    pick.vertexShader.Reset();
+}
+
+Renderer3D::Picked Renderer3D::Pick(const Viewport& viewport, const SceneConstants& scene,
+                                    const std::vector<Graph>& graphs, std::uint32_t x, std::uint32_t y) {
+    if (!initiated) {
+        throw SpaceplotRuntimeException("Internal error: cannot pick, renderer not initiated!");
+    }
+    if (!pick.staging) {
+        CreatePickObjects();
+    }
+    DeviceContext& context = *objects.context.Get();
+    RenderTargetView* target = pick.targetView.Get();
+    context.OMSetRenderTargets(1, &target, pick.depthView.Get());
+    const float nothing[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    context.ClearRenderTargetView(target, nothing);
+    context.ClearDepthStencilView(pick.depthView.Get(), kClearDepth, 1.0f, 0);
+    // Whole pixels only: the shift keeps every pixel centre where the frame has it.
+    const Viewport shifted{viewport.topLeftX - static_cast<float>(x), viewport.topLeftY - static_cast<float>(y),
+                           viewport.width, viewport.height, viewport.minDepth, viewport.maxDepth};
+    context.RSSetViewports(1, &shifted);
+    // The one-sample rasteriser whatever the frame's count: the pick sees a pixel's centre.
+    context.RSSetState(objects.rasterizerState.Get());
+    context.UpdateSubresource(objects.sceneConstantBuffer.Get(), 0, nullptr, &scene, 0, 0);
+    Buffer* sceneBuffer = objects.sceneConstantBuffer.Get();
+    context.VSSetConstantBuffers(0, 1, &sceneBuffer);
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        std::visit(
+            [&](const auto& record) {
+                if (record.hasMesh) {
+                    Pipeline pipeline = PipelineFor(record);
+                    pipeline.vertexShader = pick.vertexShader.Get();
+                    pipeline.pixelShader = pick.pixelShader.Get();
+                    pipeline.inputLayout = pick.inputLayout.Get();
+                    // Exact in a float for every list a host can hold (below 2^24 graphs).
+                    const Float4 number{static_cast<float>(i + 1), 0.0f, 0.0f, 0.0f};
+                    DrawMesh(record, pipeline, number);
+                }
+            },
+            graphs[i]);
+    }
+    Unbind();
+    context.CopyResource(pick.staging.Get(), pick.target.Get());
+    MappedSubresource mapped{};
+    ThrowIfFailed(context.Map(pick.staging.Get(), 0, MapType::Read, 0, &mapped),
+                  "Internal error: cannot read the pick back!");
+    if (mapped.data == nullptr || mapped.rowPitch < kPickPixelBytes) {
+        context.Unmap(pick.staging.Get(), 0);
+        throw SpaceplotRuntimeException("Internal error: the pick read back has no pixel!");
+    }
+    float pixel[4];
+    std::memcpy(pixel, mapped.data, sizeof pixel);
+    context.Unmap(pick.staging.Get(), 0);
+    return DecodePick(pixel, graphs.size());
+}
+
+Renderer3D::Picked Renderer3D::DecodePick(const float pixel[4], std::size_t graphCount) {
+    // The number is the same at every vertex, yet interpolated it may arrive a few ulps off.
+    const double number = pixel[3];
+    if (!(number > -0.5 && number < static_cast<double>(graphCount) + 0.5)) {
+        throw SpaceplotRuntimeException("Internal error: the pick read back no graph of the list!");
+    }
+    const auto graph = static_cast<std::int32_t>(std::lround(number)) - 1;
+    if (graph < 0) {
+        const float none = std::numeric_limits<float>::quiet_NaN();
+        return {-1, {none, none, none, none}};
+    }
+    return {graph, {pixel[0], pixel[1], pixel[2], 1.0f}};
 }
 
 }  // namespace QelGraphDrawer::Space

@@ -116,6 +116,32 @@ public:
     // For tests: what the renderer holds.
     const Objects& Held() const { return objects; }
 
+    // ---- Picking
+    // What the frame drawn from this viewport and scene shows at client
+    // pixel (x, y) (inside the viewport), at one sample: the list index of
+    // the graph on top there, -1 for the background, and the world point.
+    struct Picked {
+        std::int32_t graphIndex;
+        Float4 world;
+    };
+    Picked Pick(const Viewport& viewport, const SceneConstants& scene, const std::vector<Graph>& graphs,
+                std::uint32_t x, std::uint32_t y);
+    // Made by the first pick, given back with the device.
+    struct PickObjects {
+        Ref<Platform3D::VertexShader> vertexShader;
+        Ref<Platform3D::PixelShader> pixelShader;
+        Ref<Platform3D::InputLayout> inputLayout;
+        Ref<Platform3D::Texture2D> target;
+        Ref<Platform3D::RenderTargetView> targetView;
+        Ref<Platform3D::Texture2D> depth;
+        Ref<Platform3D::DepthStencilView> depthView;
+        Ref<Platform3D::Texture2D> staging;
+    };
+    const PickObjects& HeldPick() const { return pick; }
+    // The target's pixel as read back (x, y, z, number plus one); a number
+    // that names no graph of the list throws.
+    static Picked DecodePick(const float pixel[4], std::size_t graphCount);
+
 private:
     // The objects one graph is drawn with.
     struct Pipeline {
@@ -151,6 +177,9 @@ private:
     void Unbind();
     void DrawBackground();
     void DrawMesh(const BaseGraph& record, const Pipeline& pipeline);
+    void DrawMesh(const BaseGraph& record, const Pipeline& pipeline, const Float4& objectConstants);
+    void CreatePickObjects();
+    void ReleasePickObjects();
 
     Platform3D::System& system;
     Platform3D::WindowHandle window = Platform3D::InvalidWindow();
@@ -158,6 +187,7 @@ private:
     bool lost = false;
     std::uint32_t samples = 1;
     Objects objects;
+    PickObjects pick;
 };
 
 }  // namespace QelGraphDrawer::Space

@@ -35,3 +35,5 @@ SPACEPLOT_EXPORT(RenderToBitmap)
 SPACEPLOT_EXPORT(SetMultisampling)
 SPACEPLOT_EXPORT(GetMultisampling)
 SPACEPLOT_EXPORT(GetVersion)
+// Picking
+SPACEPLOT_EXPORT(Pick)

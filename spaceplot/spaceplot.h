@@ -8,8 +8,8 @@
  *
  * What a 0 leaves behind. The camera and picture exports (Spaceplot_SetCamera,
  * Spaceplot_ResetCamera, Spaceplot_HandleMouseWheel, Spaceplot_RenderToBitmap,
- * Spaceplot_SetMultisampling, Spaceplot_GetCamera, Spaceplot_GetMultisampling)
- * change nothing when they return 0, even when it is their frame that failed.
+ * Spaceplot_SetMultisampling, Spaceplot_GetCamera, Spaceplot_GetMultisampling,
+ * Spaceplot_Pick) change nothing when they return 0, even when it is their frame that failed.
  * The other exports that change something and then draw keep the change when
  * only the frame fails: a drag step of Spaceplot_HandleMouseMove (the camera
  * has turned), Spaceplot_DeleteGraph (the graph is gone), the seven callback
@@ -174,6 +174,19 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_RenderToBitmap(SpaceplotHandle handle
  * recovery) the count asked for. */
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetMultisampling(SpaceplotHandle handle, int samples);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle handle, int* samples);
+
+/* Picking. What the window shows at client pixel (x, y) (top-left origin,
+ * inside the client area; anything else fails): the index in the graph list
+ * of the graph drawn there, on top of any behind it, and the world point of
+ * that pixel's centre on it (the coordinates the host's callbacks gave,
+ * interpolated across the drawn triangle or line). Holes where a point was
+ * undefined show what lies behind them, and a curve is found on the pixels it
+ * covers. The background gives index -1 and NaN world coordinates. At more
+ * than one sample per pixel the pick sees the pixel's centre. Draws nothing
+ * on the window and calls no callback; the first pick makes a few small
+ * device objects, kept until Spaceplot_Deinit. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Pick(SpaceplotHandle handle, int x, int y, int* graphIndex, float* worldX,
+                                                float* worldY, float* worldZ);
 
 #ifdef __cplusplus
 }

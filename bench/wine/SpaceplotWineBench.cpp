@@ -4,6 +4,7 @@
 // Prints one line per figure for bench/run.sh:
 //   mesh <case> build-ns <n> floor-ns <n>
 //   refresh <case> ns <n>
+//   pick <case> pick-ns <n> frame-ns <n> waited-frame-ns <n>
 #include <windows.h>
 
 #include <algorithm>
@@ -112,29 +113,45 @@ HWND MakeWindow() {
                            wc.hInstance, nullptr);
 }
 
-void Refreshes() {
-    SpaceplotExports api;
+// Spaceplot.dll loaded by name with every export, or null after a FAILED line for `figure`.
+HMODULE LoadSpaceplot(SpaceplotExports& api, const char* figure) {
     HMODULE dll = LoadLibraryA("Spaceplot.dll");
     if (!dll || !winhost::ResolveAll(dll, api).empty()) {
-        std::printf("refresh FAILED: Spaceplot.dll or an export missing\n");
+        std::printf("%s FAILED: Spaceplot.dll or an export missing\n", figure);
         if (dll) FreeLibrary(dll);
-        return;
+        return nullptr;
     }
+    return dll;
+}
+
+// A drawer on the window holding the measured graph of case `c`, or null
+// after a FAILED line for `figure`.
+SpaceplotHandle DrawerFor(const SpaceplotExports& api, HWND window, const MeshCase& c, const char* figure) {
+    host.n = c.n;
+    host.samples = c.parametric ? Torus(c.n) : Heights(c.n);
+    SpaceplotHandle h = nullptr;
+    if (!api.Create(&h) || !api.Init(h, window)) {
+        std::printf("%s %s FAILED: no drawer\n", figure, c.name);
+        if (h) api.Destroy(h);
+        return nullptr;
+    }
+    api.SetGetFunctionGraphPropertiesCallback(h, &FunctionProperties);
+    api.SetUpdateFunctionGraphCallback(h, &FunctionValues);
+    api.SetGetParametricSurfaceGraph3DPropertiesCallback(h, &SurfaceProperties);
+    api.SetUpdateParametricSurfaceGraph3DCallback(h, &SurfacePoints);
+    api.SetGetGraphRangesCallback(h, &Ranges);
+    (c.parametric ? api.AddParametricSurfaceGraph : api.AddGraph)(h);
+    return h;
+}
+
+void Refreshes() {
+    SpaceplotExports api;
+    HMODULE dll = LoadSpaceplot(api, "refresh");
+    if (!dll) return;
     const HWND window = MakeWindow();
     for (const MeshCase& c : kMeshCases) {
-        host.n = c.n;
-        host.samples = c.parametric ? Torus(c.n) : Heights(c.n);
-        SpaceplotHandle h = nullptr;
-        if (!api.Create(&h) || !api.Init(h, window)) {
-            std::printf("refresh %s FAILED: no drawer\n", c.name);
-            continue;
-        }
-        api.SetGetFunctionGraphPropertiesCallback(h, &FunctionProperties);
-        api.SetUpdateFunctionGraphCallback(h, &FunctionValues);
-        api.SetGetParametricSurfaceGraph3DPropertiesCallback(h, &SurfaceProperties);
-        api.SetUpdateParametricSurfaceGraph3DCallback(h, &SurfacePoints);
-        api.SetGetGraphRangesCallback(h, &Ranges);
-        (c.parametric ? api.AddParametricSurfaceGraph : api.AddGraph)(h);
+        SpaceplotHandle h = DrawerFor(api, window, c, "refresh");
+        if (!h) continue;
         api.AddGraph(h);
         double best = 1e300;
         for (int i = 0; i < Runs(c.n) / 4; ++i) {
@@ -151,6 +168,57 @@ void Refreshes() {
     FreeLibrary(dll);
 }
 
+// ---- the pick beside one frame
+//
+// A 320 x 240 window holding the measured graph. Best of a run each:
+// Spaceplot_Pick at the window's centre, one after another (the one-pixel
+// pass and its read-back, which waits for the device to finish it);
+// Spaceplot_HandlePaint (one frame as the export returns it: Wine finishes
+// it on a thread of its own); and Spaceplot_RenderToBitmap (the same frame,
+// waited for, as the pick waits). The first pick, which makes the pick's
+// objects, is left out.
+
+void Picks() {
+    SpaceplotExports api;
+    HMODULE dll = LoadSpaceplot(api, "pick");
+    if (!dll) return;
+    const HWND window = MakeWindow();
+    SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const MeshCase& c : kMeshCases) {
+        SpaceplotHandle h = DrawerFor(api, window, c, "pick");
+        if (!h) continue;
+        int index = 0;
+        float x = 0, y = 0, z = 0;
+        if (!api.Pick(h, 160, 120, &index, &x, &y, &z)) {
+            std::printf("pick %s FAILED: the pick returned 0\n", c.name);
+            api.Destroy(h);
+            continue;
+        }
+        std::vector<std::uint8_t> pixels(320 * 240 * 4);
+        double pick = 1e300, frame = 1e300, waited = 1e300;
+        for (int i = 0; i < Runs(c.n) / 8; ++i) {
+            const double t0 = Now();
+            api.Pick(h, 160, 120, &index, &x, &y, &z);
+            const double t1 = Now();
+            pick = std::min(pick, t1 - t0);
+        }
+        for (int i = 0; i < Runs(c.n) / 8; ++i) {
+            const double t0 = Now();
+            api.RenderToBitmap(h, pixels.data(), 320, 240, 320 * 4);
+            const double t1 = Now();
+            api.HandlePaint(h);
+            const double t2 = Now();
+            api.Pick(h, 160, 120, &index, &x, &y, &z);  // waits for the frame, outside the timings
+            waited = std::min(waited, t1 - t0);
+            frame = std::min(frame, t2 - t1);
+        }
+        std::printf("pick %s pick-ns %.0f frame-ns %.0f waited-frame-ns %.0f\n", c.name, pick, frame, waited);
+        api.Destroy(h);
+    }
+    DestroyWindow(window);
+    FreeLibrary(dll);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +226,7 @@ int main(int argc, char** argv) {
     MeshBuilds();
     if (!meshOnly) {
         Refreshes();
+        Picks();
     }
     std::fflush(stdout);
     return 0;

@@ -1,4 +1,4 @@
-# Compiles the six shader programs at build time and embeds their bytecode in
+# Compiles the eight shader programs at build time and embeds their bytecode in
 # a target, together with the Direct3D feature level the device must request
 # for that bytecode.
 #
@@ -36,7 +36,7 @@ function(spaceplot_embed_shaders target)
   endif()
 
   set(csos "")
-  foreach(program Background Surface Curve)
+  foreach(program Background Surface Curve Pick)
     foreach(stage vs ps)
       string(TOUPPER ${stage} STAGE)
       set(entry ${program}${STAGE})

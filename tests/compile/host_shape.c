@@ -145,6 +145,11 @@ static int DriveSpaceplot(void* window) {
     ok &= Spaceplot_GetMultisampling(drawer, &samples);
     ok &= Spaceplot_SetMultisampling(drawer, samples);
     ok &= Spaceplot_RenderToBitmap(drawer, pixels, 1, 1, 4);
+    {
+        int graphIndex = 0;
+        float worldX = 0.0f, worldY = 0.0f, worldZ = 0.0f;
+        ok &= Spaceplot_Pick(drawer, 0, 0, &graphIndex, &worldX, &worldY, &worldZ);
+    }
     ok &= Spaceplot_HandleMouseMove(drawer, 10, 10, 0);
     ok &= Spaceplot_HandleMouseDown(drawer, 10, 10, 2, 0);
     ok &= Spaceplot_HandleMouseMove(drawer, 20, 20, 0x20);

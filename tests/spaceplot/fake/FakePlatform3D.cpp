@@ -169,6 +169,12 @@ public:
         state.Log(id, "CopyResource(" + L(destination) + ", " + L(source) + ")");
         auto* texture = dynamic_cast<FakeTexture*>(destination);
         if (!texture) return;
+        if (texture->desc.format == P::Format::R32G32B32A32Float) {
+            // A one-pixel floating-point copy (a pick's): the pixel the test set.
+            texture->contents.assign(std::size_t{State::MapRowPitch(texture->desc.width)} * texture->desc.height, 0xEE);
+            std::memcpy(texture->contents.data(), state.floatPixel, sizeof state.floatPixel);
+            return;
+        }
         // The copy of a drawn picture: every pixel as PixelByte says.
         const std::uint32_t pitch = State::MapRowPitch(texture->desc.width);
         texture->contents.assign(std::size_t{pitch} * texture->desc.height, 0xEE);
@@ -332,10 +338,10 @@ private:
         const P::ShaderSet& s = Shaders();
         bool known = false;
         for (const P::ShaderBytecode* b : {&s.backgroundVS, &s.backgroundPS, &s.surfaceVS, &s.surfacePS, &s.curveVS,
-                                        &s.curvePS}) {
+                                        &s.curvePS, &s.pickVS, &s.pickPS}) {
             known = known || (b->data == bytecode && b->size == length);
         }
-        if (!known) state.misuse.push_back("shader bytecode that is not one of the six programs");
+        if (!known) state.misuse.push_back("shader bytecode that is not one of the eight programs");
         if (linkage) state.misuse.push_back("shader created with a class linkage");
     }
 };
@@ -351,6 +357,8 @@ const unsigned char kSurfaceVS[] = {'S', 'V', 'S', 3, 3, 3};
 const unsigned char kSurfacePS[] = {'S', 'P', 'S', 4, 4, 4, 4};
 const unsigned char kCurveVS[] = {'C', 'V', 'S', 5, 5, 5, 5, 5};
 const unsigned char kCurvePS[] = {'C', 'P', 'S', 6, 6, 6, 6, 6, 6};
+const unsigned char kPickVS[] = {'K', 'V', 'S', 7, 7, 7, 7, 7, 7, 7};
+const unsigned char kPickPS[] = {'K', 'P', 'S', 8, 8, 8, 8, 8, 8, 8, 8};
 
 }  // namespace
 
@@ -513,6 +521,7 @@ Platform3D::ShaderSet& Shaders() {
     static P::ShaderSet set{{kBackgroundVS, sizeof kBackgroundVS}, {kBackgroundPS, sizeof kBackgroundPS},
                          {kSurfaceVS, sizeof kSurfaceVS},       {kSurfacePS, sizeof kSurfacePS},
                          {kCurveVS, sizeof kCurveVS},           {kCurvePS, sizeof kCurvePS},
+                         {kPickVS, sizeof kPickVS},             {kPickPS, sizeof kPickPS},
                          0xa000};
     return set;
 }
@@ -525,6 +534,8 @@ std::string ShaderName(const void* bytecode) {
     if (bytecode == s.surfacePS.data) return "SurfacePS";
     if (bytecode == s.curveVS.data) return "CurveVS";
     if (bytecode == s.curvePS.data) return "CurvePS";
+    if (bytecode == s.pickVS.data) return "PickVS";
+    if (bytecode == s.pickPS.data) return "PickPS";
     return "unknown";
 }
 

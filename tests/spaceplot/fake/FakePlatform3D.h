@@ -152,6 +152,8 @@ public:
     std::vector<P::DepthStencilViewDesc> depthStencilViewDescs;
     std::vector<std::string> resizeCalls;
     std::vector<std::string> qualityQueries;  // "R8G8B8A8Unorm x4", in order
+    // What a copy into a floating-point texture reads back as at its first pixel.
+    float floatPixel[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> qualityLevels;
