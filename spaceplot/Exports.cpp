@@ -162,4 +162,13 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle hand
     return Boundary(handle, [&](Drawer3D& d) { d.GetMultisampling(samples); });
 }
 
+// Colour by height.
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetColorMap(SpaceplotHandle handle, int map) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetColorMap(map); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetColorMap(SpaceplotHandle handle, int* map) {
+    return Boundary(handle, [&](Drawer3D& d) { d.GetColorMap(map); });
+}
+
 }  // extern "C"

@@ -35,3 +35,6 @@ SPACEPLOT_EXPORT(RenderToBitmap)
 SPACEPLOT_EXPORT(SetMultisampling)
 SPACEPLOT_EXPORT(GetMultisampling)
 SPACEPLOT_EXPORT(GetVersion)
+// Colour by height
+SPACEPLOT_EXPORT(SetColorMap)
+SPACEPLOT_EXPORT(GetColorMap)

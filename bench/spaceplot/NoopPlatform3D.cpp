@@ -133,7 +133,8 @@ struct NoopSystem final : System {
 const ShaderSet& CompiledShaders() {
     static const unsigned char bytes[4] = {};
     static const ShaderSet set{{bytes, sizeof bytes}, {bytes, sizeof bytes}, {bytes, sizeof bytes},
-                               {bytes, sizeof bytes}, {bytes, sizeof bytes}, {bytes, sizeof bytes}, 0xa000};
+                               {bytes, sizeof bytes}, {bytes, sizeof bytes}, {bytes, sizeof bytes},
+                               {bytes, sizeof bytes}, 0xa000};
     return set;
 }
 

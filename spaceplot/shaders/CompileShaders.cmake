@@ -1,4 +1,4 @@
-# Compiles the six shader programs at build time and embeds their bytecode in
+# Compiles the seven shader programs at build time and embeds their bytecode in
 # a target, together with the Direct3D feature level the device must request
 # for that bytecode.
 #
@@ -36,8 +36,14 @@ function(spaceplot_embed_shaders target)
   endif()
 
   set(csos "")
-  foreach(program Background Surface Curve)
-    foreach(stage vs ps)
+  # Each program is a source's name and its stages; colour by height needs
+  # only a vertex program (the surface pixel program lights its output).
+  foreach(program_stages Background:vs,ps Surface:vs,ps Curve:vs,ps HeightSurface:vs)
+    string(REPLACE ":" ";" parts ${program_stages})
+    list(GET parts 0 program)
+    list(GET parts 1 stages)
+    string(REPLACE "," ";" stages ${stages})
+    foreach(stage IN LISTS stages)
       string(TOUPPER ${stage} STAGE)
       set(entry ${program}${STAGE})
       set(source ${dir}/${program}.hlsl)

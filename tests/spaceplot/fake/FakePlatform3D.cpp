@@ -332,10 +332,10 @@ private:
         const P::ShaderSet& s = Shaders();
         bool known = false;
         for (const P::ShaderBytecode* b : {&s.backgroundVS, &s.backgroundPS, &s.surfaceVS, &s.surfacePS, &s.curveVS,
-                                        &s.curvePS}) {
+                                        &s.curvePS, &s.heightSurfaceVS}) {
             known = known || (b->data == bytecode && b->size == length);
         }
-        if (!known) state.misuse.push_back("shader bytecode that is not one of the six programs");
+        if (!known) state.misuse.push_back("shader bytecode that is not one of the seven programs");
         if (linkage) state.misuse.push_back("shader created with a class linkage");
     }
 };
@@ -351,6 +351,7 @@ const unsigned char kSurfaceVS[] = {'S', 'V', 'S', 3, 3, 3};
 const unsigned char kSurfacePS[] = {'S', 'P', 'S', 4, 4, 4, 4};
 const unsigned char kCurveVS[] = {'C', 'V', 'S', 5, 5, 5, 5, 5};
 const unsigned char kCurvePS[] = {'C', 'P', 'S', 6, 6, 6, 6, 6, 6};
+const unsigned char kHeightSurfaceVS[] = {'H', 'V', 'S', 7, 7, 7, 7, 7, 7, 7};
 
 }  // namespace
 
@@ -513,6 +514,7 @@ Platform3D::ShaderSet& Shaders() {
     static P::ShaderSet set{{kBackgroundVS, sizeof kBackgroundVS}, {kBackgroundPS, sizeof kBackgroundPS},
                          {kSurfaceVS, sizeof kSurfaceVS},       {kSurfacePS, sizeof kSurfacePS},
                          {kCurveVS, sizeof kCurveVS},           {kCurvePS, sizeof kCurvePS},
+                         {kHeightSurfaceVS, sizeof kHeightSurfaceVS},
                          0xa000};
     return set;
 }
@@ -525,6 +527,7 @@ std::string ShaderName(const void* bytecode) {
     if (bytecode == s.surfacePS.data) return "SurfacePS";
     if (bytecode == s.curveVS.data) return "CurveVS";
     if (bytecode == s.curvePS.data) return "CurvePS";
+    if (bytecode == s.heightSurfaceVS.data) return "HeightSurfaceVS";
     return "unknown";
 }
 
