@@ -526,16 +526,20 @@ void Renderer3D::ReleaseMultisampling() {
     objects.backBuffer.Reset();
 }
 
-void Renderer3D::DrawBackground() {
+void Renderer3D::BindBackgroundPrograms(Buffer* vertexBuffer) {
     DeviceContext& context = *objects.context.Get();
     context.VSSetShader(objects.backgroundVertexShader.Get(), nullptr, 0);
     context.PSSetShader(objects.backgroundPixelShader.Get(), nullptr, 0);
     context.IASetInputLayout(objects.backgroundInputLayout.Get());
-    Buffer* vertexBuffer = objects.backgroundVertexBuffer.Get();
     const std::uint32_t stride = sizeof(BackgroundVertex);
     const std::uint32_t offset = 0;
     context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
     context.IASetPrimitiveTopology(PrimitiveTopology::TriangleStrip);
+}
+
+void Renderer3D::DrawBackground() {
+    DeviceContext& context = *objects.context.Get();
+    BindBackgroundPrograms(objects.backgroundVertexBuffer.Get());
     context.Draw(4, 0);
     context.VSSetShader(nullptr, nullptr, 0);
     context.PSSetShader(nullptr, nullptr, 0);
@@ -631,14 +635,7 @@ void Renderer3D::DrawColorBar() {
     // The bar's labels (ColorBarLabelsFor) belong to the text route that
     // draws on top of the scene, and are placed at their clipY beside the strip.
     DeviceContext& context = *objects.context.Get();
-    context.VSSetShader(objects.backgroundVertexShader.Get(), nullptr, 0);
-    context.PSSetShader(objects.backgroundPixelShader.Get(), nullptr, 0);
-    context.IASetInputLayout(objects.backgroundInputLayout.Get());
-    Buffer* vertexBuffer = objects.colorBarVertexBuffer.Get();
-    const std::uint32_t stride = sizeof(BackgroundVertex);
-    const std::uint32_t offset = 0;
-    context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
-    context.IASetPrimitiveTopology(PrimitiveTopology::TriangleStrip);
+    BindBackgroundPrograms(objects.colorBarVertexBuffer.Get());
     context.Draw(kColorBarStripVertices, 0);
     context.Draw(4, kColorBarStripVertices);
 }

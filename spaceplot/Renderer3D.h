@@ -163,6 +163,8 @@ private:
                    Platform3D::RasterizerState* rasterizer, const Viewport& viewport, const SceneConstants& scene,
                    const std::vector<Graph>& graphs);
     void Unbind();
+    // The background programs with these clip-space vertices, as a strip.
+    void BindBackgroundPrograms(Platform3D::Buffer* vertexBuffer);
     void DrawBackground();
     void DrawMesh(const BaseGraph& record, const Pipeline& pipeline);
 
