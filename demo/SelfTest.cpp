@@ -68,6 +68,7 @@ int SelfTest::RunScreenshots(const std::string& dir, bool drag) {
     Save(plane_.Window(), dir, "planeplot-adaptive-off.png");
     Key('R');
     Save(space_.Window(), dir, "spaceplot.png");
+    CheckColorMapKey(dir);
     CheckStatusAfterShrinking();
     if (drag) {
         // The 2D steps are checked through what the library then asks for:
@@ -188,6 +189,17 @@ void SelfTest::CheckSpaceKeys(const std::string& dir) {
     if (attributes != INVALID_FILE_ATTRIBUTES) CopyFileA(file.c_str(), (dir + "/spaceplot-picture.png").c_str(), FALSE);
     Key('Q');
     Check(space_.Multisampling() == 1, "Q turns multisampling off again");
+}
+
+// K cycles the 3D pane through the colour maps and back to off.
+void SelfTest::CheckColorMapKey(const std::string& dir) {
+    Key('K');
+    Check(space_.ColorMap() == SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW,
+          "K colours the 3D surfaces by height (map " + std::to_string(space_.ColorMap()) + ")");
+    Save(space_.Window(), dir, "spaceplot-colormap.png");
+    Key('K');
+    Key('K');
+    Check(space_.ColorMap() == SPACEPLOT_COLOR_MAP_OFF, "K after the last map turns colour by height off");
 }
 
 // No graph twice in a pane while its catalogue still has one it does not show.

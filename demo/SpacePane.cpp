@@ -83,6 +83,9 @@ std::string SpacePane::Status() const {
     int samples = 0;
     if (api().GetMultisampling(handle_, &samples))
         s += samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : ", multisampling off";
+    int map = 0;
+    if (api().GetColorMap(handle_, &map) && map != SPACEPLOT_COLOR_MAP_OFF)
+        s += map == SPACEPLOT_COLOR_MAP_GREY ? ", grey by height" : ", blue-green-yellow by height";
     if (!Initiated()) return s + ", de-initialised";
     if (needsRecovery_) return s + ", waiting for a size to draw at";
     float pitch = 0, yaw = 0, fieldOfView = 0;
@@ -118,6 +121,17 @@ void SpacePane::ToggleMultisampling() {
     // A device without four samples refuses them: the pane stays as it was.
     if (api().SetMultisampling(handle_, samples > 1 ? 1 : 4) != 1)
         Results().Note("Spaceplot_SetMultisampling(4) was refused: this device has no 4x multisampling");
+}
+
+int SpacePane::ColorMap() const {
+    int map = -1;
+    return Available() && api().GetColorMap(handle_, &map) ? map : -1;
+}
+
+void SpacePane::CycleColorMap() {
+    int map = SPACEPLOT_COLOR_MAP_OFF;
+    if (!Available() || !Expect(api().GetColorMap(handle_, &map), "GetColorMap")) return;
+    Expect(api().SetColorMap(handle_, (map + 1) % SPACEPLOT_COLOR_MAP_COUNT), "SetColorMap");
 }
 
 namespace {

@@ -19,6 +19,9 @@ public:
     // What the library reports (0 when it cannot be read).
     float FieldOfView() const;
     int Multisampling() const;
+    // Colour by height: off, then each map of the header in turn.
+    void CycleColorMap();
+    int ColorMap() const;
 
     static void SPACEPLOT_CALL OnGetGraphRanges(double* xMin, double* xMax, double* yMin, double* yMax);
     static void SPACEPLOT_CALL OnGetFunctionGraphProperties(int index, int* xCount, int* yCount, unsigned char* red,

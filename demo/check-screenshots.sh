@@ -26,7 +26,7 @@ differ() { [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1)" -gt 1000 ] 2
 atleast() { [ "${1:-0}" -ge "$2" ] 2>/dev/null; }
 
 names="demo planeplot spaceplot planeplot-pan planeplot-zoom spaceplot-rotate spaceplot-zoom spaceplot-wheel
-       spaceplot-4x spaceplot-picture"
+       spaceplot-4x spaceplot-picture spaceplot-colormap"
 for name in $names; do
   check "$name.png decodes without a warning" identify -regard-warnings "$out/$name.png" >/dev/null
 done
@@ -43,6 +43,8 @@ check "the zoom changed the 2D picture" differ planeplot-pan.png planeplot-zoom.
 check "the rotation turned the 3D picture" differ spaceplot.png spaceplot-rotate.png
 check "the zoom changed the 3D picture" differ spaceplot-rotate.png spaceplot-zoom.png
 check "the wheel changed the 3D picture" differ spaceplot-zoom.png spaceplot-wheel.png
+check "K coloured the 3D surfaces by height" differ spaceplot.png spaceplot-colormap.png
+check "the colour bar's top in the map's yellow" atleast "$(count spaceplot-colormap.png 'rgb(228,236,17)')" 20
 # S saves what the pane shows: the picture drawn into memory against the screen's.
 check "the saved 3D picture is the screen's" \
   [ "$(compare -metric AE "$out/spaceplot-4x.png" "$out/spaceplot-picture.png" null: 2>&1)" -le 0 ]

@@ -29,7 +29,8 @@ const char kUsage[] =
 const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
     "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   F: fast lines   "
-    "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   S: save pictures   Esc: quit.   "
+    "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   K: colour by height   S: save pictures   "
+    "Esc: quit.   "
     "Left drag pans (2D) or rotates (3D); right drag and the wheel (3D) zoom.";
 
 App* theApp = nullptr;
@@ -154,6 +155,7 @@ void App::OnKey(WPARAM key) {
                                             : std::string(active_->Title()) + " pane: no view to reset";
             break;
         case 'Q': space_.ToggleMultisampling(); break;
+        case 'K': space_.CycleColorMap(); break;
         case 'S': SavePictures(); break;
         case VK_ESCAPE: Quit(); return;
         default: return;

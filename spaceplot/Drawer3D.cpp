@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "common/PointerStep.h"
+#include "spaceplot/Bounds.h"
+#include "spaceplot/ColorMap.h"
 #include "spaceplot/Exceptions.h"
 
 namespace QelGraphDrawer::Space {
@@ -33,6 +35,7 @@ void Upload(Renderer3D& renderer, BaseGraph& record, const Mesh<Vertex>& mesh, s
     }
     // CheckMeshSize has bounded the byte width well below 32 bits.
     renderer.UploadMesh(record, mesh.vertices, mesh.VertexBytes(), mesh.indices, r, g, b);
+    record.box = BoxOf(mesh.vertices, mesh.vertexCount);
 }
 
 }  // namespace
@@ -59,7 +62,7 @@ void Drawer3D::Init(WindowHandle window) {
     // Built in locals: a failure at any step frees what was made (the
     // renderer de-initialises itself) and leaves the drawer as it was.
     auto newRenderer = std::make_unique<Renderer3D>(*system);
-    newRenderer->Init(window, static_cast<std::uint32_t>(multisampling));
+    newRenderer->Init(window, static_cast<std::uint32_t>(multisampling), colorMap);
     auto newCamera = std::make_unique<Camera3D>(*system);
     newCamera->Init(window);
     renderer = std::move(newRenderer);
@@ -132,7 +135,7 @@ void Drawer3D::Recover() {
     // that fails anywhere gives everything back, so that the next attempt
     // starts from nothing and no graph is left without its mesh unnoticed.
     try {
-        renderer->Recreate(static_cast<std::uint32_t>(multisampling));
+        renderer->Recreate(static_cast<std::uint32_t>(multisampling), colorMap);
         UpdateGraphCaches();
     } catch (...) {
         DropDevice();
@@ -376,6 +379,50 @@ void Drawer3D::GetMultisampling(std::int32_t* samples) const {
     }
     const bool drawing = initiated && renderer->IsInitiated();
     *samples = drawing ? static_cast<std::int32_t>(renderer->SampleCount()) : multisampling;
+}
+
+void Drawer3D::SetColorMap(std::int32_t map) {
+    if (!IsColorMapCode(map)) {
+        Fail("Invalid colour map!");
+    }
+    if (!initiated) {
+        colorMap = map;
+        return;
+    }
+    const std::int32_t before = colorMap;
+    const auto change = [&] {
+        if (!renderer->IsInitiated()) {
+            Fail("Internal error: Cannot render, renderer not initiated!");
+        }
+        renderer->SetColorMap(map);
+    };
+    // A device made again on the way is made with the map asked for.
+    colorMap = map;
+    try {
+        Recovering(change, change);
+        Render();
+    } catch (...) {
+        // Only a device lost for good gets here after the change: nothing is
+        // left drawn with the new map, and the next recovery makes the old one.
+        colorMap = before;
+        if (renderer->IsInitiated() && renderer->ColorMap() != before) {
+            // A device made again with the new map, whose old map cannot be
+            // made back: given back whole, the next export makes it again.
+            try {
+                renderer->SetColorMap(before);
+            } catch (...) {
+                DropDevice();
+            }
+        }
+        throw;
+    }
+}
+
+void Drawer3D::GetColorMap(std::int32_t* map) const {
+    if (map == nullptr) {
+        Fail("Cannot read the colour map into nothing!");
+    }
+    *map = colorMap;
 }
 
 template <class Record>

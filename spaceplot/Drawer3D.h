@@ -64,6 +64,10 @@ public:
     // The count in use while the renderer holds a device, else the count asked for.
     void GetMultisampling(std::int32_t* samples) const;
 
+    // Colour by height: stored when not initiated, made and drawn when initiated.
+    void SetColorMap(std::int32_t map);
+    void GetColorMap(std::int32_t* map) const;
+
     void AddGraph();
     void AddParametricGraph();
     void AddParametricSurfaceGraph();
@@ -136,6 +140,8 @@ private:
     // the callbacks, and across a device that could not make them, so that
     // the next Init (or a device made again) tries them again.
     std::int32_t multisampling = SPACEPLOT_MULTISAMPLING_DEFAULT;
+    // The colour map as the host set it, kept across Deinit like the sample count.
+    std::int32_t colorMap = SPACEPLOT_COLOR_MAP_OFF;
     bool insideExport = false;
     bool recoveryTried = false;
 };

@@ -168,4 +168,13 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Pick(SpaceplotHandle handle, int x, i
     return Boundary(handle, [&](Drawer3D& d) { d.Pick(x, y, graphIndex, worldX, worldY, worldZ); });
 }
 
+// Colour by height.
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetColorMap(SpaceplotHandle handle, int map) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetColorMap(map); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetColorMap(SpaceplotHandle handle, int* map) {
+    return Boundary(handle, [&](Drawer3D& d) { d.GetColorMap(map); });
+}
+
 }  // extern "C"

@@ -12,6 +12,13 @@
 
 namespace QelGraphDrawer::Space {
 
+// An axis-aligned box in the host's coordinates (x, y, z = world X, Z, Y);
+// an empty box holds no point and its numbers mean nothing.
+struct Box {
+    double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0, zMin = 0.0, zMax = 0.0;
+    bool empty = true;
+};
+
 // What every record holds; records are moved, never copied.
 class BaseGraph {
 public:
@@ -34,6 +41,8 @@ public:
     std::uint8_t red = 0, green = 0, blue = 0;
     // 16-bit indices unless the mesh has more vertices than they can address.
     Platform3D::Format indexFormat = Platform3D::Format::R16Uint;
+    // The box of the mesh's defined vertices, set with it; read only while hasMesh.
+    Box box;
 };
 
 // z = f(x, y) over the drawer's ranges.

@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "spaceplot/Bounds.h"
+#include "spaceplot/ColorMap.h"
 #include "spaceplot/Exceptions.h"
 #include "spaceplot/platform/Shaders.h"
 
@@ -48,7 +50,7 @@ Renderer3D::~Renderer3D() {
     ReleaseAll();
 }
 
-void Renderer3D::Init(WindowHandle newWindow, std::uint32_t newSamples) {
+void Renderer3D::Init(WindowHandle newWindow, std::uint32_t newSamples, std::int32_t newColorMap) {
     if (initiated) {
         throw SpaceplotRuntimeException("Internal error: Cannot initiate, already initiated!");
     }
@@ -56,17 +58,17 @@ void Renderer3D::Init(WindowHandle newWindow, std::uint32_t newSamples) {
         throw SpaceplotRuntimeException("Internal error: Invalid window handle!");
     }
     window = newWindow;
-    Create(newSamples);
+    Create(newSamples, newColorMap);
 }
 
-void Renderer3D::Recreate(std::uint32_t newSamples) {
+void Renderer3D::Recreate(std::uint32_t newSamples, std::int32_t newColorMap) {
     if (!lost) {
         throw SpaceplotRuntimeException("Internal error: Cannot recreate, the device is not lost!");
     }
-    Create(newSamples);
+    Create(newSamples, newColorMap);
 }
 
-void Renderer3D::Create(std::uint32_t newSamples) {
+void Renderer3D::Create(std::uint32_t newSamples, std::int32_t newColorMap) {
     try {
         CreateDeviceAndSwapChain();
         CreateRenderTarget();
@@ -75,11 +77,13 @@ void Renderer3D::Create(std::uint32_t newSamples) {
         CreateRasterizerState();
         CreateConstantBuffers();
         CreateBackgroundVertexBuffer();
+        initiated = true;
+        SetColorMap(newColorMap);
     } catch (...) {
         ReleaseAll();
+        initiated = false;
         throw;
     }
-    initiated = true;
     samples = 1;
     if (newSamples > 1) {
         // The window draws either way: a count this device cannot make, or
@@ -269,6 +273,7 @@ void Renderer3D::CreateBackgroundVertexBuffer() {
 
 void Renderer3D::ReleaseAll() {
     ReleasePickObjects();
+    ReleaseHeightColors();
     ReleaseMultisampling();
     objects.sceneConstantBuffer.Reset();
     objects.objectConstantBuffer.Reset();
@@ -317,6 +322,10 @@ Renderer3D::Pipeline Renderer3D::PipelineFor(const ParametricGraph&) const {
 }
 
 Renderer3D::Pipeline Renderer3D::PipelineFor(const BaseGraph&) const {
+    if (colorMap != 0) {
+        return {objects.heightVertexShader.Get(), objects.surfacePixelShader.Get(), objects.heightInputLayout.Get(),
+                sizeof(SurfaceVertex), PrimitiveTopology::TriangleList};
+    }
     return {objects.surfaceVertexShader.Get(), objects.surfacePixelShader.Get(), objects.surfaceInputLayout.Get(),
             sizeof(SurfaceVertex), PrimitiveTopology::TriangleList};
 }
@@ -360,6 +369,9 @@ void Renderer3D::DrawScene(RenderTargetView* target, DepthStencilView* depth, Ra
     context.UpdateSubresource(objects.sceneConstantBuffer.Get(), 0, nullptr, &scene, 0, 0);
     Buffer* sceneBuffer = objects.sceneConstantBuffer.Get();
     context.VSSetConstantBuffers(0, 1, &sceneBuffer);
+    if (colorMap != 0) {
+        BindHeightColors(graphs);
+    }
     for (const Graph& graph : graphs) {
         std::visit(
             [&](const auto& record) {
@@ -369,14 +381,17 @@ void Renderer3D::DrawScene(RenderTargetView* target, DepthStencilView* depth, Ra
             },
             graph);
     }
+    if (colorMap != 0) {
+        DrawColorBar();
+    }
 }
 
 void Renderer3D::Unbind() {
     DeviceContext& context = *objects.context.Get();
     context.VSSetShader(nullptr, nullptr, 0);
     context.PSSetShader(nullptr, nullptr, 0);
-    Buffer* const noBuffers[2] = {nullptr, nullptr};
-    context.VSSetConstantBuffers(0, 2, noBuffers);
+    Buffer* const noBuffers[3] = {nullptr, nullptr, nullptr};
+    context.VSSetConstantBuffers(0, colorMap != 0 ? 3 : 2, noBuffers);
     context.RSSetState(nullptr);
     context.RSSetViewports(0, nullptr);
     RenderTargetView* const noTarget = nullptr;
@@ -515,16 +530,20 @@ void Renderer3D::ReleaseMultisampling() {
     objects.backBuffer.Reset();
 }
 
-void Renderer3D::DrawBackground() {
+void Renderer3D::BindBackgroundPrograms(Buffer* vertexBuffer) {
     DeviceContext& context = *objects.context.Get();
     context.VSSetShader(objects.backgroundVertexShader.Get(), nullptr, 0);
     context.PSSetShader(objects.backgroundPixelShader.Get(), nullptr, 0);
     context.IASetInputLayout(objects.backgroundInputLayout.Get());
-    Buffer* vertexBuffer = objects.backgroundVertexBuffer.Get();
     const std::uint32_t stride = sizeof(BackgroundVertex);
     const std::uint32_t offset = 0;
     context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
     context.IASetPrimitiveTopology(PrimitiveTopology::TriangleStrip);
+}
+
+void Renderer3D::DrawBackground() {
+    DeviceContext& context = *objects.context.Get();
+    BindBackgroundPrograms(objects.backgroundVertexBuffer.Get());
     context.Draw(4, 0);
     context.VSSetShader(nullptr, nullptr, 0);
     context.PSSetShader(nullptr, nullptr, 0);
@@ -680,6 +699,82 @@ Renderer3D::Picked Renderer3D::DecodePick(const float pixel[4], std::size_t grap
         return {-1, {none, none, none, none}};
     }
     return {graph, {pixel[0], pixel[1], pixel[2], 1.0f}};
+}
+
+// Colour by height. The surfaces keep their vertices as they are: the
+// height program reads the height from the position, and the map and the
+// box's z range reach it as constants written each frame, so a new mesh, a
+// new box or a new map never uploads a vertex again.
+
+void Renderer3D::SetColorMap(std::int32_t map) {
+    if (!initiated) {
+        throw SpaceplotRuntimeException("Internal error: cannot set the colour map, renderer not initiated!");
+    }
+    if (!IsColorMapCode(map)) {
+        throw SpaceplotRuntimeException("Invalid colour map!");
+    }
+    if (map == colorMap) {
+        return;
+    }
+    if (map == 0) {
+        ReleaseHeightColors();
+        colorMap = 0;
+        return;
+    }
+    // Made in locals: a failure at any step leaves the pipeline as it was.
+    Ref<VertexShader> vertexShader;
+    Ref<InputLayout> layout;
+    Ref<Buffer> constants;
+    if (!objects.heightVertexShader) {
+        const ShaderBytecode& vs = CompiledShaders().heightSurfaceVS;
+        ThrowIfFailed(objects.device->CreateVertexShader(vs.data, vs.size, nullptr, vertexShader.Put()),
+                      "Internal error: cannot create vertex shader!");
+        ThrowIfFailed(objects.device->CreateInputLayout(kSurfaceElements, 2, vs.data, vs.size, layout.Put()),
+                      "Internal error: cannot create input layout!");
+        const BufferDesc desc{sizeof(HeightConstants), Usage::Default, kBindConstantBuffer, 0, 0, 0};
+        ThrowIfFailed(objects.device->CreateBuffer(desc, nullptr, constants.Put()),
+                      "Internal error: cannot create height constant buffer!");
+    }
+    const auto bar = ColorBarVertices(ColorMapPoints(map));
+    const BufferDesc barDesc{sizeof(bar), Usage::Default, kBindVertexBuffer, 0, 0, 0};
+    const SubresourceData barData{bar.data(), 0, 0};
+    Ref<Buffer> barBuffer;
+    ThrowIfFailed(objects.device->CreateBuffer(barDesc, &barData, barBuffer.Put()),
+                  "Internal error: cannot create colour bar vertex buffer.");
+    if (vertexShader) {
+        objects.heightVertexShader = std::move(vertexShader);
+        objects.heightInputLayout = std::move(layout);
+        objects.heightConstantBuffer = std::move(constants);
+    }
+    objects.colorBarVertexBuffer = std::move(barBuffer);
+    colorMap = map;
+}
+
+void Renderer3D::ReleaseHeightColors() {
+    objects.colorBarVertexBuffer.Reset();
+    objects.heightConstantBuffer.Reset();
+    objects.heightInputLayout.Reset();
+    objects.heightVertexShader.Reset();
+    colorMap = 0;
+}
+
+void Renderer3D::BindHeightColors(const std::vector<Graph>& graphs) {
+    DeviceContext& context = *objects.context.Get();
+    const HeightConstants constants = MakeHeightConstants(ColorMapPoints(colorMap), HeightScaleFor(GraphsBox(graphs)));
+    context.UpdateSubresource(objects.heightConstantBuffer.Get(), 0, nullptr, &constants, 0, 0);
+    Buffer* heightBuffer = objects.heightConstantBuffer.Get();
+    context.VSSetConstantBuffers(2, 1, &heightBuffer);
+}
+
+void Renderer3D::DrawColorBar() {
+    // Drawn last at depth 0, in front of every graph: first the strip, then
+    // the frame, which the strip's depth keeps to the border around it.
+    // The bar's labels (ColorBarLabelsFor) belong to the text route that
+    // draws on top of the scene, and are placed at their clipY beside the strip.
+    DeviceContext& context = *objects.context.Get();
+    BindBackgroundPrograms(objects.colorBarVertexBuffer.Get());
+    context.Draw(kColorBarStripVertices, 0);
+    context.Draw(4, kColorBarStripVertices);
 }
 
 }  // namespace QelGraphDrawer::Space

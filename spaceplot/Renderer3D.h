@@ -59,6 +59,12 @@ public:
         Ref<Platform3D::Texture2D> multisampleDepthBuffer;
         Ref<Platform3D::DepthStencilView> multisampleDepthStencilView;
         Ref<Platform3D::RasterizerState> multisampleRasterizerState;
+        // Only while a colour map is on: the height surface pipeline (its
+        // pixel program is the surface's), its constants and the colour bar.
+        Ref<Platform3D::InputLayout> heightInputLayout;
+        Ref<Platform3D::VertexShader> heightVertexShader;
+        Ref<Platform3D::Buffer> heightConstantBuffer;
+        Ref<Platform3D::Buffer> colorBarVertexBuffer;
     };
 
     // A colour target and its depth buffer, with their views.
@@ -77,7 +83,8 @@ public:
 
     // More than one sample asks for the multisampled pipeline as well; a
     // device that cannot make it draws with one sample.
-    void Init(Platform3D::WindowHandle newWindow, std::uint32_t samples = 1);
+    // A colour map other than off makes its objects as well; their failure fails Init.
+    void Init(Platform3D::WindowHandle newWindow, std::uint32_t samples = 1, std::int32_t colorMap = 0);
     void Deinit();
     // A failure that reports a lost device leaves the objects as they are:
     // the drawer gives them back, the graphs' buffers first, through LoseDevice.
@@ -90,7 +97,7 @@ public:
     bool IsLost() const { return lost; }
     // Init's creation calls again on the same window. A failure releases
     // what was made and leaves the renderer lost, ready to be tried again.
-    void Recreate(std::uint32_t samples);
+    void Recreate(std::uint32_t samples, std::int32_t colorMap = 0);
     Platform3D::WindowHandle Window() const { return window; }
 
     // Gives the record GPU buffers holding these vertices and indices.
@@ -112,6 +119,13 @@ public:
     // the count is not supported or its targets cannot be made.
     std::uint32_t SampleCount() const { return samples; }
     void SetSampleCount(std::uint32_t count);
+
+    // Colour by height: a map code of the header. Turning a map on makes
+    // its objects, switching maps makes only the colour bar's vertices
+    // again, off gives every one of them back. Throws and changes nothing
+    // when an object cannot be made.
+    void SetColorMap(std::int32_t map);
+    std::int32_t ColorMap() const { return colorMap; }
 
     // For tests: what the renderer holds.
     const Objects& Held() const { return objects; }
@@ -154,7 +168,7 @@ private:
     Pipeline PipelineFor(const ParametricGraph&) const;
     Pipeline PipelineFor(const BaseGraph&) const;  // function and parametric surfaces alike
 
-    void Create(std::uint32_t newSamples);
+    void Create(std::uint32_t newSamples, std::int32_t newColorMap);
     void CreateDeviceAndSwapChain();
     void CreateRenderTarget();
     void CreateDepthBuffer();
@@ -175,17 +189,25 @@ private:
                    Platform3D::RasterizerState* rasterizer, const Viewport& viewport, const SceneConstants& scene,
                    const std::vector<Graph>& graphs);
     void Unbind();
+    // The background programs with these clip-space vertices, as a strip.
+    void BindBackgroundPrograms(Platform3D::Buffer* vertexBuffer);
     void DrawBackground();
     void DrawMesh(const BaseGraph& record, const Pipeline& pipeline);
     void DrawMesh(const BaseGraph& record, const Pipeline& pipeline, const Float4& objectConstants);
     void CreatePickObjects();
     void ReleasePickObjects();
 
+    // Colour by height.
+    void ReleaseHeightColors();
+    void BindHeightColors(const std::vector<Graph>& graphs);
+    void DrawColorBar();
+
     Platform3D::System& system;
     Platform3D::WindowHandle window = Platform3D::InvalidWindow();
     bool initiated = false;
     bool lost = false;
     std::uint32_t samples = 1;
+    std::int32_t colorMap = 0;
     Objects objects;
     PickObjects pick;
 };

@@ -37,3 +37,6 @@ SPACEPLOT_EXPORT(GetMultisampling)
 SPACEPLOT_EXPORT(GetVersion)
 // Picking
 SPACEPLOT_EXPORT(Pick)
+// Colour by height
+SPACEPLOT_EXPORT(SetColorMap)
+SPACEPLOT_EXPORT(GetColorMap)

@@ -9,7 +9,8 @@
  * What a 0 leaves behind. The camera and picture exports (Spaceplot_SetCamera,
  * Spaceplot_ResetCamera, Spaceplot_HandleMouseWheel, Spaceplot_RenderToBitmap,
  * Spaceplot_SetMultisampling, Spaceplot_GetCamera, Spaceplot_GetMultisampling,
- * Spaceplot_Pick) change nothing when they return 0, even when it is their frame that failed.
+ * Spaceplot_Pick, Spaceplot_SetColorMap, Spaceplot_GetColorMap) change
+ * nothing when they return 0, even when it is their frame that failed.
  * The other exports that change something and then draw keep the change when
  * only the frame fails: a drag step of Spaceplot_HandleMouseMove (the camera
  * has turned), Spaceplot_DeleteGraph (the graph is gone), the seven callback
@@ -187,6 +188,20 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle hand
  * device objects, kept until Spaceplot_Deinit. */
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Pick(SpaceplotHandle handle, int x, int y, int* graphIndex, float* worldX,
                                                 float* worldY, float* worldZ);
+/* Colour by height. Function and parametric surfaces are coloured by their
+ * height (the host's z) through the map, from the lowest defined z of every
+ * graph (curves included) to the highest, and still lit; curves keep their
+ * colour. A colour bar with the map stands at the right of the window.
+ * Spaceplot_SetColorMap takes one of the codes below, works initiated or not
+ * (the map is kept across Deinit, like the callbacks) and draws a frame when
+ * initiated; any other code fails and changes nothing. All heights alike
+ * take the middle of the map. */
+#define SPACEPLOT_COLOR_MAP_OFF 0               /* the default: every graph in its own colour */
+#define SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW 1 /* dark blue through teal and green to yellow */
+#define SPACEPLOT_COLOR_MAP_GREY 2              /* dark grey to near white */
+#define SPACEPLOT_COLOR_MAP_COUNT 3             /* one past the last code */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetColorMap(SpaceplotHandle handle, int map);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetColorMap(SpaceplotHandle handle, int* map);
 
 #ifdef __cplusplus
 }

@@ -85,12 +85,14 @@ void SPACEPLOT_CALL SurfacePoints(int, double, double, double, double, double* p
 }
 
 struct Drawer {
-    explicit Drawer(const MeshCase& c) {
+    // `map`: a colour map code, set before the graph is added.
+    explicit Drawer(const MeshCase& c, int map = SPACEPLOT_COLOR_MAP_OFF) {
         host.n = c.n;
         host.parametric = c.parametric;
         host.samples = c.parametric ? Torus(c.n) : Heights(c.n);
         Spaceplot_Create(&handle);
         Spaceplot_Init(handle, reinterpret_cast<void*>(std::uintptr_t{0x1234}));
+        Spaceplot_SetColorMap(handle, map);
         Spaceplot_SetGetFunctionGraphPropertiesCallback(handle, &FunctionProperties);
         Spaceplot_SetUpdateFunctionGraphCallback(handle, &FunctionValues);
         Spaceplot_SetGetParametricSurfaceGraph3DPropertiesCallback(handle, &SurfaceProperties);
@@ -106,8 +108,8 @@ struct Drawer {
     SpaceplotHandle handle = nullptr;
 };
 
-void Refresh(benchmark::State& state, MeshCase c) {
-    Drawer drawer(c);
+void Refresh(benchmark::State& state, MeshCase c, int map) {
+    Drawer drawer(c, map);
     Spaceplot_UpdateGraphCache(drawer.handle, 0);
     host.spent = {};
     Bench::AllocationCount allocated;
@@ -125,8 +127,8 @@ void Refresh(benchmark::State& state, MeshCase c) {
     state.counters["goal allocs"] = 0;
 }
 
-void PaintAndRotate(benchmark::State& state) {
-    Drawer drawer(kMeshCases[1]);
+void PaintAndRotate(benchmark::State& state, int map) {
+    Drawer drawer(kMeshCases[1], map);
     Bench::AllocationCount allocated;
     int x = 0;
     for (auto _ : state) {
@@ -144,9 +146,16 @@ void PaintAndRotate(benchmark::State& state) {
 const int registered = [] {
     for (const MeshCase& c : kMeshCases) {
         benchmark::RegisterBenchmark((std::string("MeshBuild/") + c.name).c_str(), MeshBuild, c);
-        benchmark::RegisterBenchmark((std::string("Refresh/") + c.name).c_str(), Refresh, c);
+        benchmark::RegisterBenchmark((std::string("Refresh/") + c.name).c_str(), Refresh, c,
+                                     SPACEPLOT_COLOR_MAP_OFF);
     }
-    benchmark::RegisterBenchmark("PaintAndRotateStep", PaintAndRotate);
+    benchmark::RegisterBenchmark("PaintAndRotateStep", PaintAndRotate, SPACEPLOT_COLOR_MAP_OFF);
+    // Colour by height: the refresh and the frame with a map on.
+    for (const MeshCase& c : kMeshCases) {
+        benchmark::RegisterBenchmark((std::string("Refresh/") + c.name + "/colormap").c_str(), Refresh, c,
+                                     SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW);
+    }
+    benchmark::RegisterBenchmark("PaintAndRotateStep/colormap", PaintAndRotate, SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW);
     return 0;
 }();
 

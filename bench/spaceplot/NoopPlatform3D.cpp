@@ -134,7 +134,7 @@ const ShaderSet& CompiledShaders() {
     static const unsigned char bytes[4] = {};
     static const ShaderSet set{{bytes, sizeof bytes}, {bytes, sizeof bytes}, {bytes, sizeof bytes},
                                {bytes, sizeof bytes}, {bytes, sizeof bytes}, {bytes, sizeof bytes},
-                               {bytes, sizeof bytes}, {bytes, sizeof bytes}, 0xa000};
+                               {bytes, sizeof bytes}, {bytes, sizeof bytes}, {bytes, sizeof bytes}, 0xa000};
     return set;
 }
 

@@ -162,6 +162,20 @@ void Refreshes() {
             }
         }
         std::printf("refresh %s ns %.0f\n", c.name, best);
+        // Colour by height: the refresh and the frame, with the map off and on.
+        for (int map : {SPACEPLOT_COLOR_MAP_OFF, SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW}) {
+            api.SetColorMap(h, map);
+            double refresh = 1e300, frame = 1e300;
+            for (int i = 0; i < Runs(c.n) / 4; ++i) {
+                host.samplesDone = host.markerReached = 0;
+                api.UpdateGraphCaches(h);
+                if (host.markerReached > 0) refresh = std::min(refresh, host.markerReached - host.samplesDone);
+                const double start = Now();
+                api.HandlePaint(h);
+                frame = std::min(frame, Now() - start);
+            }
+            std::printf("colormap %d %s refresh-ns %.0f frame-ns %.0f\n", map, c.name, refresh, frame);
+        }
         api.Destroy(h);
     }
     DestroyWindow(window);

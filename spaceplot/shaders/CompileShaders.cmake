@@ -1,4 +1,4 @@
-# Compiles the eight shader programs at build time and embeds their bytecode in
+# Compiles the nine shader programs at build time and embeds their bytecode in
 # a target, together with the Direct3D feature level the device must request
 # for that bytecode.
 #
@@ -36,8 +36,14 @@ function(spaceplot_embed_shaders target)
   endif()
 
   set(csos "")
-  foreach(program Background Surface Curve Pick)
-    foreach(stage vs ps)
+  # Each program is a source's name and its stages; colour by height needs
+  # only a vertex program (the surface pixel program lights its output).
+  foreach(program_stages Background:vs,ps Surface:vs,ps Curve:vs,ps Pick:vs,ps HeightSurface:vs)
+    string(REPLACE ":" ";" parts ${program_stages})
+    list(GET parts 0 program)
+    list(GET parts 1 stages)
+    string(REPLACE "," ";" stages ${stages})
+    foreach(stage IN LISTS stages)
       string(TOUPPER ${stage} STAGE)
       set(entry ${program}${STAGE})
       set(source ${dir}/${program}.hlsl)

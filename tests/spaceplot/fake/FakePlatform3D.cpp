@@ -338,10 +338,10 @@ private:
         const P::ShaderSet& s = Shaders();
         bool known = false;
         for (const P::ShaderBytecode* b : {&s.backgroundVS, &s.backgroundPS, &s.surfaceVS, &s.surfacePS, &s.curveVS,
-                                        &s.curvePS, &s.pickVS, &s.pickPS}) {
+                                        &s.curvePS, &s.pickVS, &s.pickPS, &s.heightSurfaceVS}) {
             known = known || (b->data == bytecode && b->size == length);
         }
-        if (!known) state.misuse.push_back("shader bytecode that is not one of the eight programs");
+        if (!known) state.misuse.push_back("shader bytecode that is not one of the nine programs");
         if (linkage) state.misuse.push_back("shader created with a class linkage");
     }
 };
@@ -359,6 +359,7 @@ const unsigned char kCurveVS[] = {'C', 'V', 'S', 5, 5, 5, 5, 5};
 const unsigned char kCurvePS[] = {'C', 'P', 'S', 6, 6, 6, 6, 6, 6};
 const unsigned char kPickVS[] = {'K', 'V', 'S', 7, 7, 7, 7, 7, 7, 7};
 const unsigned char kPickPS[] = {'K', 'P', 'S', 8, 8, 8, 8, 8, 8, 8, 8};
+const unsigned char kHeightSurfaceVS[] = {'H', 'V', 'S', 7, 7, 7, 7, 7, 7, 7};
 
 }  // namespace
 
@@ -522,6 +523,7 @@ Platform3D::ShaderSet& Shaders() {
                          {kSurfaceVS, sizeof kSurfaceVS},       {kSurfacePS, sizeof kSurfacePS},
                          {kCurveVS, sizeof kCurveVS},           {kCurvePS, sizeof kCurvePS},
                          {kPickVS, sizeof kPickVS},             {kPickPS, sizeof kPickPS},
+                         {kHeightSurfaceVS, sizeof kHeightSurfaceVS},
                          0xa000};
     return set;
 }
@@ -536,6 +538,7 @@ std::string ShaderName(const void* bytecode) {
     if (bytecode == s.curvePS.data) return "CurvePS";
     if (bytecode == s.pickVS.data) return "PickVS";
     if (bytecode == s.pickPS.data) return "PickPS";
+    if (bytecode == s.heightSurfaceVS.data) return "HeightSurfaceVS";
     return "unknown";
 }
 
