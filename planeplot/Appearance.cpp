@@ -8,10 +8,9 @@ namespace QelGraphDrawer::Plane {
 
 namespace {
 
-bool IsComponent(float c) { return std::isfinite(c) && c >= 0.0f && c <= 1.0f; }
-
 bool IsValidColor(const PlaneplotColor& c) {
-    return IsComponent(c.red) && IsComponent(c.green) && IsComponent(c.blue) && IsComponent(c.alpha);
+    return IsColorComponent(c.red) && IsColorComponent(c.green) && IsColorComponent(c.blue) &&
+           IsColorComponent(c.alpha);
 }
 
 float Scaled(float pixels, double factor) { return static_cast<float>(pixels * factor); }
@@ -42,8 +41,6 @@ bool IsValidColors(const PlaneplotColors& colors) {
     }
     return true;
 }
-
-bool IsValidDpi(double dpi) { return std::isfinite(dpi) && dpi >= kMinDpi && dpi <= kMaxDpi; }
 
 DpiMetrics MetricsForDpi(double dpi) {
     const DpiMetrics base;

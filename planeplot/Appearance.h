@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/Appearance.h"
 #include "planeplot/planeplot.h"
 
 namespace QelGraphDrawer::Plane {
@@ -12,10 +13,8 @@ PlaneplotColors OriginalColors();
 // finite and from 0 to 1.
 bool IsValidColors(const PlaneplotColors& colors);
 
-constexpr double kDefaultDpi = 96.0;
-constexpr double kMinDpi = 48.0;
-constexpr double kMaxDpi = 960.0;
-bool IsValidDpi(double dpi);
+using QelGraphDrawer::IsValidDpi;
+using QelGraphDrawer::kDefaultDpi;
 
 // Every quantity the frame draws in fixed pixels, at one dpi. At 96 each is
 // the constant the frame was drawn with before there was a dpi, to the bit:

@@ -16,6 +16,7 @@
 #include "spaceplot/Matrix4.h"
 #include "spaceplot/Mesh.h"
 #include "spaceplot/platform/Platform3D.h"
+#include "spaceplot/spaceplot.h"
 
 namespace QelGraphDrawer::Space {
 
@@ -113,6 +114,13 @@ public:
     std::uint32_t SampleCount() const { return samples; }
     void SetSampleCount(std::uint32_t count);
 
+    // The background's colours: kept for every device made later; with a
+    // device, its buffer is made again first (a failure changes nothing).
+    void SetColors(const SpaceplotColors& newColors);
+    const SpaceplotColors& Colors() const { return colors; }
+    // Only the colours, for a renderer that holds no device objects.
+    void KeepColors(const SpaceplotColors& kept) { colors = kept; }
+
     // For tests: what the renderer holds.
     const Objects& Held() const { return objects; }
 
@@ -136,6 +144,7 @@ private:
     void CreateRasterizerState();
     void CreateConstantBuffers();
     void CreateBackgroundVertexBuffer();
+    Ref<Platform3D::Buffer> MakeBackgroundVertexBuffer(const SpaceplotColors& from);
     void ReleaseAll();
     bool SupportsSamples(std::uint32_t count);
     void CreateMultisampling(std::uint32_t count);
@@ -158,6 +167,7 @@ private:
     bool lost = false;
     std::uint32_t samples = 1;
     Objects objects;
+    SpaceplotColors colors = SPACEPLOT_COLORS_ORIGINAL;
 };
 
 }  // namespace QelGraphDrawer::Space
