@@ -68,6 +68,10 @@ int SelfTest::RunScreenshots(const std::string& dir, bool drag) {
     Save(plane_.Window(), dir, "planeplot-adaptive-off.png");
     Key('R');
     Save(space_.Window(), dir, "spaceplot.png");
+    Key('T');  // both panes in the dark theme, then back
+    Save(plane_.Window(), dir, "planeplot-dark.png");
+    Save(space_.Window(), dir, "spaceplot-dark.png");
+    Key('T');
     CheckStatusAfterShrinking();
     if (drag) {
         // The 2D steps are checked through what the library then asks for:
