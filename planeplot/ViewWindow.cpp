@@ -193,6 +193,13 @@ void ViewWindow::Reset() {
     ComputeTicks();
 }
 
+void ViewWindow::PlaceAbout(double cx, double cy) {
+    xMin = cx - width * scaleX * 0.5;
+    xMax = cx + width * scaleX * 0.5;
+    yMin = cy - height * scaleY * 0.5;
+    yMax = cy + height * scaleY * 0.5;
+}
+
 void ViewWindow::ComputeTicks() {
     const double minPixels = MetricsForDpi(dpiFactor * kDefaultDpi).minTickPixels;
     xTicks = ComputeTickLayout(xMin, xMax, scaleX, minPixels);
@@ -206,10 +213,7 @@ void ViewWindow::SetDpiFactor(double factor, bool proportional) {
     const double cy = (yMin + yMax) * 0.5;
     scaleX = HeldScale(scaleX * ratio);
     scaleY = HeldScale(scaleY * ratio);
-    xMin = cx - width * scaleX * 0.5;
-    xMax = cx + width * scaleX * 0.5;
-    yMin = cy - height * scaleY * 0.5;
-    yMax = cy + height * scaleY * 0.5;
+    PlaceAbout(cx, cy);
     ClampToLimits(proportional);
     ComputeTicks();
 }
@@ -358,10 +362,7 @@ void ViewWindow::MakeProportional() {
     } else {
         scaleX = scaleY;
     }
-    xMin = cx - width * scaleX * 0.5;
-    xMax = cx + width * scaleX * 0.5;
-    yMin = cy - height * scaleY * 0.5;
-    yMax = cy + height * scaleY * 0.5;
+    PlaceAbout(cx, cy);
     ClampToLimits(true);
     ComputeTicks();
 }
@@ -400,10 +401,7 @@ void ViewWindow::Show(double newXMin, double newXMax, double newYMin, double new
     // largest, and the bounds made from the held scales.
     scaleX = HeldScale(std::max(sx, kMinScale));
     scaleY = HeldScale(std::max(sy, kMinScale));
-    xMin = cx - width * scaleX * 0.5;
-    xMax = cx + width * scaleX * 0.5;
-    yMin = cy - height * scaleY * 0.5;
-    yMax = cy + height * scaleY * 0.5;
+    PlaceAbout(cx, cy);
     ClampToLimits(proportional);
     ComputeTicks();
 }

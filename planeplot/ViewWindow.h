@@ -136,6 +136,8 @@ public:
     Platform2D::WindowHandle hwnd;
 
 private:
+    // The bounds of the scales as they are, centred on (cx, cy).
+    void PlaceAbout(double cx, double cy);
     // Holds one pair of bounds of an axis of `size` pixels at `scale`; tells whether it changed.
     static bool HoldPair(double& low, double& high, double scale, std::int32_t size);
 
