@@ -64,6 +64,12 @@ private:
     bool scripted_ = false;
     std::string message_;  // the outcome of the last key, shown in the status strip
 
+    // Theme and dpi: the system's dark mode at start and T to toggle; the
+    // window's dpi at start and on every WM_DPICHANGED.
+    bool dark_ = false;
+    void ApplyTheme();
+    void ApplyDpi(UINT dpi);
+
     void OnKey(WPARAM key);
     void PaintStatus(HDC dc);
     void InvalidateStatus();

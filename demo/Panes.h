@@ -115,6 +115,14 @@ public:
     void Refresh() override;
     int HostGraphCount() const override { return static_cast<int>(graphs_.size()); }
     const std::vector<int>& Graphs() const { return graphs_; }
+    // Colours and dpi: both libraries take them the same way, initiated or not.
+    template <class Colors>
+    void SetColors(const Colors& colors) {
+        if (Available()) Expect(api().SetColors(handle_, &colors), "SetColors");
+    }
+    void SetDpi(float dpi) {
+        if (Available()) Expect(api().SetDpi(handle_, dpi), "SetDpi");
+    }
 
 protected:
     const Api& api() const { return library_.api; }

@@ -69,6 +69,10 @@ int SelfTest::RunScreenshots(const std::string& dir, bool drag) {
     Key('R');
     Save(space_.Window(), dir, "spaceplot.png");
     CheckColorMapKey(dir);
+    Key('L');  // both panes in the dark theme, then back
+    Save(plane_.Window(), dir, "planeplot-dark.png");
+    Save(space_.Window(), dir, "spaceplot-dark.png");
+    Key('L');
     CheckStatusAfterShrinking();
     if (drag) {
         // The 2D steps are checked through what the library then asks for:

@@ -26,13 +26,16 @@ differ() { [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1)" -gt 1000 ] 2
 atleast() { [ "${1:-0}" -ge "$2" ] 2>/dev/null; }
 
 names="demo planeplot spaceplot planeplot-pan planeplot-zoom spaceplot-rotate spaceplot-zoom spaceplot-wheel
-       spaceplot-4x spaceplot-picture spaceplot-colormap"
+       spaceplot-4x spaceplot-picture spaceplot-colormap planeplot-dark spaceplot-dark"
 for name in $names; do
   check "$name.png decodes without a warning" identify -regard-warnings "$out/$name.png" >/dev/null
 done
 
 # The 3D background's top row, and the colours the demo gives its graphs.
 check "3D background at the top" [ "$(pixel spaceplot.png 160 0)" = "srgb(232,242,247)" ]
+# The dark theme (key T): the 3D top row and the 2D top left inside the border, charcoal.
+check "3D dark background at the top" [ "$(pixel spaceplot-dark.png 160 0)" = "srgb(23,26,31)" ]
+check "2D dark gradient at the top" [ "$(pixel planeplot-dark.png 4 3)" = "srgb(41,43,48)" ]
 check "sin x drawn in its red" atleast "$(count planeplot.png 'rgb(217,26,26)')" 200
 check "circle drawn in its orange" atleast "$(count planeplot.png 'rgb(242,128,0)')" 200
 check "torus drawn in its yellow" atleast "$(count spaceplot.png 'rgb(245,175,40)')" 500

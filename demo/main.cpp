@@ -30,10 +30,45 @@ const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
     "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   F: fast lines   "
     "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   K: colour by height   S: save pictures   "
+    "L: light / dark   "
     "Esc: quit.   "
     "Left drag pans (2D) or rotates (3D); right drag and the wheel (3D) zoom.";
 
 App* theApp = nullptr;
+
+// ---- Theme and dpi ----------------------------------------------------------
+
+// Windows apps follow the "apps" mode of the system: the value 0 means dark;
+// no value (older systems, Wine) means light.
+bool SystemUsesDarkTheme() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
+                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD value = 1, size = sizeof value, type = 0;
+    const bool read = RegQueryValueExW(key, L"AppsUseLightTheme", nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                                       &size) == ERROR_SUCCESS &&
+                      type == REG_DWORD;
+    RegCloseKey(key);
+    return read && value == 0;
+}
+
+// The window's dpi: GetDpiForWindow where the system has it (Windows 10
+// 1607 on), found at run time; else the screen's.
+UINT WindowDpi(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow) {
+        if (const UINT dpi = getDpiForWindow(hwnd)) return dpi;
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, absent from older headers
 
 LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (theApp) return theApp->Handle(hwnd, message, wParam, lParam);
@@ -65,6 +100,10 @@ bool App::Create(HINSTANCE instance, const Options& options) {
     space_.CreateWindowIn(hwnd_);
     plane_.SetScene(scene_);
     space_.SetScene(scene_);
+    // Scripted runs draw the original pictures whatever the system's mode.
+    dark_ = !scripted_ && SystemUsesDarkTheme();
+    if (dark_) ApplyTheme();
+    if (const UINT dpi = WindowDpi(hwnd_); dpi != 96) ApplyDpi(dpi);
     SizeForScene();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
@@ -131,6 +170,19 @@ int App::RunInteractive() {
     return Results().failures ? 1 : 0;
 }
 
+void App::ApplyTheme() {
+    const PlaneplotColors plane = dark_ ? PlaneplotColors PLANEPLOT_COLORS_DARK : PlaneplotColors PLANEPLOT_COLORS_ORIGINAL;
+    const SpaceplotColors space = dark_ ? SpaceplotColors SPACEPLOT_COLORS_DARK : SpaceplotColors SPACEPLOT_COLORS_ORIGINAL;
+    plane_.SetColors(plane);
+    space_.SetColors(space);
+    message_ = dark_ ? "dark theme" : "light theme";
+}
+
+void App::ApplyDpi(UINT dpi) {
+    plane_.SetDpi(static_cast<float>(dpi));
+    space_.SetDpi(static_cast<float>(dpi));
+}
+
 void App::OnKey(WPARAM key) {
     switch (key) {
         case VK_TAB: active_ = active_ == &plane_ ? static_cast<Pane*>(&space_) : &plane_; break;
@@ -157,6 +209,7 @@ void App::OnKey(WPARAM key) {
         case 'Q': space_.ToggleMultisampling(); break;
         case 'K': space_.CycleColorMap(); break;
         case 'S': SavePictures(); break;
+        case 'L': dark_ = !dark_, ApplyTheme(); break;
         case VK_ESCAPE: Quit(); return;
         default: return;
     }
@@ -232,6 +285,14 @@ LRESULT App::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateStatus();
             return 0;
         case WM_MOVE: Layout(); return 0;
+        case kDpiChanged: {
+            // The drawers first, then the size the system suggests for the new dpi.
+            ApplyDpi(HIWORD(wParam));
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         case WM_KEYDOWN: OnKey(wParam); return 0;
         case WM_MOUSEWHEEL: {
             // The wheel goes to the focus window; it zooms the pane under the

@@ -37,8 +37,9 @@ void Drawer2D::Init(Platform2D::WindowHandle window) {
     }
     // Built in locals: a failure at any step frees what was made and leaves
     // the drawer exactly as it was.
-    auto view = std::make_unique<ViewWindow>(*system, window);
+    auto view = std::make_unique<ViewWindow>(*system, window, dpiMetrics.factor);
     auto newSurface = std::make_unique<DrawingSurface>(*system);
+    newSurface->SetAppearance(colors, dpiMetrics.fontSize);
     newSurface->Init(window);
     viewWindow = std::move(view);
     surface = std::move(newSurface);
@@ -143,7 +144,7 @@ void Drawer2D::HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t flag
                 ax = static_cast<double>(zoomStartX);
                 ay = static_cast<double>(zoomStartY);
             }
-            viewWindow->Zoom(dx, dy, proportionalZoom, ax, ay);
+            viewWindow->Zoom(dx, dy, proportionalZoom, ax, ay, true);
             UpdateFunctionGraphCaches();
             Render();
         } else {
@@ -509,6 +510,65 @@ void Drawer2D::HandlePaint() {
         Fail("Cannot render, not initiated!");
     }
     Render();
+}
+
+void Drawer2D::SetColors(const PlaneplotColors* newColors) {
+    const PlaneplotColors chosen = newColors ? *newColors : OriginalColors();
+    if (!IsValidColors(chosen)) {
+        Fail("Invalid colors!");
+    }
+    ChangeAppearance(chosen, dpi);
+}
+
+void Drawer2D::GetColors(PlaneplotColors* out) const {
+    if (!out || out->size != static_cast<int>(sizeof(PlaneplotColors))) {
+        Fail("Invalid colors output!");
+    }
+    *out = colors;
+}
+
+void Drawer2D::SetDpi(double newDpi) {
+    if (!IsValidDpi(newDpi)) {
+        Fail("Invalid dpi!");
+    }
+    ChangeAppearance(colors, newDpi);
+}
+
+void Drawer2D::ChangeAppearance(const PlaneplotColors& newColors, double newDpi) {
+    const DpiMetrics newMetrics = MetricsForDpi(newDpi);
+    if (!initiated) {
+        colors = newColors;
+        dpi = newDpi;
+        dpiMetrics = newMetrics;
+        return;
+    }
+    const PlaneplotColors oldColors = colors;
+    const double oldDpi = dpi;
+    const DpiMetrics oldMetrics = dpiMetrics;
+    const bool dpiChanges = newDpi != oldDpi;
+    try {
+        // The view changes with the dpi alone; colours need no refresh.
+        ChangeAndRender(dpiChanges, [&] {
+            colors = newColors;
+            dpi = newDpi;
+            dpiMetrics = newMetrics;
+            surface->SetAppearance(colors, dpiMetrics.fontSize);
+            surface->Reinit();
+            if (dpiChanges) {
+                viewWindow->SetDpiFactor(dpiMetrics.factor, proportionalZoom);
+            }
+        });
+    } catch (...) {
+        // ChangeAndRender put the view's numbers back; its factor, the
+        // settings and the drawing objects made in them are ours to restore.
+        colors = oldColors;
+        dpi = oldDpi;
+        dpiMetrics = oldMetrics;
+        viewWindow->RestoreDpiFactor(oldMetrics.factor);
+        surface->SetAppearance(colors, dpiMetrics.fontSize);
+        surface->Discard();
+        throw;
+    }
 }
 
 }  // namespace QelGraphDrawer::Plane

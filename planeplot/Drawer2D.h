@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "planeplot/AdaptiveSampling.h"
+#include "planeplot/Appearance.h"
 #include "planeplot/DrawingSurface.h"
 #include "planeplot/Graphs.h"
 #include "planeplot/Labels.h"
@@ -63,6 +64,16 @@ public:
     // Wheel deltas add up; each whole notch zooms both axes about (x, y) and
     // the rest waits for the next call.
     void HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta);
+    // Colours (null: the original set) and dpi; kept across Deinit. When
+    // initiated, the window's drawing objects are made again and one frame
+    // drawn (the dpi refreshes the function graphs first); should that fail,
+    // the drawer keeps the old ones and makes its drawing objects again at
+    // the next frame.
+    void SetColors(const PlaneplotColors* colors);
+    void GetColors(PlaneplotColors* colors) const;
+    void SetDpi(double dpi);
+    double GetDpi() const { return dpi; }
+    const DpiMetrics& Metrics() const { return dpiMetrics; }
 
     void AddGraph();
     void AddParametricGraph();
@@ -95,6 +106,8 @@ private:
     template <class Record>
     Graph NewGraph() const;
     void RefreshAllAndRender();
+    // Puts colours and dpi in place, with their frame when initiated.
+    void ChangeAppearance(const PlaneplotColors& newColors, double newDpi);
     // A newer export's change, made so that a failure changes nothing: what
     // can fail is prepared first, then the change, the refresh of the
     // function graphs (when asked for) and one frame; should any of them
@@ -153,6 +166,9 @@ private:
     // The part of the wheel's deltas below a notch, of the sign of their sum; starts over at Init.
     std::int64_t wheelRemainder = 0;
     bool insideExport = false;
+    PlaneplotColors colors = PLANEPLOT_COLORS_ORIGINAL;
+    double dpi = kDefaultDpi;
+    DpiMetrics dpiMetrics;
 };
 
 // Default colour of graph i without a properties callback: with n = i + 1,

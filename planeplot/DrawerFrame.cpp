@@ -12,13 +12,10 @@ namespace P = Platform2D;
 
 namespace {
 
-constexpr float kLineWidth = 1.0f;
 constexpr float kLayoutBox = 65535.0f;
-constexpr std::int32_t kXLabelBottom = 11;
-constexpr float kYLabelLeft = 10.0f;
-constexpr std::int32_t kYLabelStrip = 20;
 
 P::Point2F Point(double x, double y) { return P::Point2F{static_cast<float>(x), static_cast<float>(y)}; }
+P::ColorF ColorOf(const PlaneplotColor& c) { return P::ColorF{c.red, c.green, c.blue, c.alpha}; }
 
 // One laid-out label, released when it goes out of scope. A layout that could
 // not be created measures 0 by 0 and draws nothing.
@@ -125,9 +122,10 @@ void Drawer2D::DrawGridLines(const FrameResources& r, const ViewState& frame, bo
     const TickLayout& ticks = horizontal ? frame.yTicks : frame.xTicks;
     const double w = static_cast<double>(frame.width);
     const double h = static_cast<double>(frame.height);
-    lines.BeginLines(r.solid, kLineWidth);
+    const PlaneplotColor& grid = colors.grid;
+    lines.BeginLines(r.solid, dpiMetrics.lineWidth);
     for (std::int64_t i = ticks.first; i < ticks.last; ++i) {
-        const P::ColorF colour{0.0f, 0.0f, 0.0f, GridAlpha(i, ticks.stepPixels)};
+        const P::ColorF colour{grid.red, grid.green, grid.blue, GridAlpha(i, ticks.stepPixels) * grid.alpha};
         const double v = static_cast<double>(i) * ticks.step;
         if (horizontal) {
             const double y = frame.WorldToPixelY(v);
@@ -143,16 +141,17 @@ void Drawer2D::DrawGridLines(const FrameResources& r, const ViewState& frame, bo
 void Drawer2D::DrawAxes(const FrameResources& r, const ViewState& frame) {
     P::RenderTarget& target = *r.target;
     P::SolidColorBrush* brush = r.solid;
-    brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, 1.0f});
+    brush->SetColor(ColorOf(colors.axes));
+    const float lineWidth = dpiMetrics.lineWidth;
     const float w = static_cast<float>(frame.width);
     const float h = static_cast<float>(frame.height);
     const double px = frame.WorldToPixelX(0.0);
     if (0.0 <= px && px < static_cast<double>(w)) {
-        target.DrawLine(Point(px, 0.0), Point(px, h), brush, kLineWidth, nullptr);
+        target.DrawLine(Point(px, 0.0), Point(px, h), brush, lineWidth, nullptr);
     }
     const double py = frame.WorldToPixelY(0.0);
     if (0.0 <= py && py < static_cast<double>(h)) {
-        target.DrawLine(Point(0.0, py), Point(w, py), brush, kLineWidth, nullptr);
+        target.DrawLine(Point(0.0, py), Point(w, py), brush, lineWidth, nullptr);
     }
 }
 
@@ -161,7 +160,7 @@ void Drawer2D::DrawXLabels(const FrameResources& r, const ViewState& frame) {
     const LabelStep step = SearchLabelStep(
         frame.xTicks, frame.xMin, frame.xMax,
         [&s](const std::u16string& text) { return static_cast<double>(Label(s, text).Metrics().width); },
-        &labelTexts);
+        &labelTexts, dpiMetrics.labelFreeSpace);
     if (!step.found) {
         return;
     }
@@ -172,7 +171,7 @@ void Drawer2D::DrawXLabels(const FrameResources& r, const ViewState& frame) {
         const std::u16string& text = TextOf(labelTexts, i - range.first, v, spareText);
         const P::TextMetrics metrics = Label(s, text).Metrics();
         const double x = frame.WorldToPixelX(v) - metrics.width * 0.5;
-        const float y = static_cast<float>(frame.height - kXLabelBottom) - metrics.height;
+        const float y = static_cast<float>(frame.height - dpiMetrics.xLabelBottom) - metrics.height;
         Label(s, text).Draw(*r.target, Point(x, y), r.label);
     }
 }
@@ -182,12 +181,12 @@ void Drawer2D::DrawYLabels(const FrameResources& r, const ViewState& frame) {
     const LabelStep step = SearchLabelStep(
         frame.yTicks, frame.yMin, frame.yMax,
         [&s](const std::u16string& text) { return static_cast<double>(Label(s, text).Metrics().height); },
-        &labelTexts);
+        &labelTexts, dpiMetrics.labelFreeSpace);
     const double fontSize = s.Format()->GetFontSize();
     if (!step.found) {
         return;
     }
-    const double bottomStrip = static_cast<double>(frame.height - kYLabelStrip) - 2.0 * fontSize;
+    const double bottomStrip = static_cast<double>(frame.height - dpiMetrics.yLabelStrip) - 2.0 * fontSize;
     const double labelStep = step.Step(frame.yTicks);
     const LabelRange range = ComputeLabelRange(frame.yMin, frame.yMax, labelStep);
     for (std::int64_t i = range.first; range.valid && i < range.last; ++i) {
@@ -196,7 +195,7 @@ void Drawer2D::DrawYLabels(const FrameResources& r, const ViewState& frame) {
         const P::TextMetrics metrics = Label(s, text).Metrics();
         const double y = frame.WorldToPixelY(v) - metrics.height * 0.5;
         if (y < bottomStrip) {
-            Label(s, text).Draw(*r.target, P::Point2F{kYLabelLeft, static_cast<float>(y)}, r.label);
+            Label(s, text).Draw(*r.target, P::Point2F{dpiMetrics.yLabelLeft, static_cast<float>(y)}, r.label);
         }
     }
 }
@@ -207,10 +206,14 @@ float Drawer2D::SetUpGraphBrush(P::SolidColorBrush& brush, std::int32_t index) {
     if (getGraphPropertiesCallback) {
         getGraphPropertiesCallback(index, &p.red, &p.green, &p.blue, &p.lineWidth);
     } else {
-        p = DefaultGraphProperties(index);
+        // The original set is DefaultGraphProperties' pattern, of period 8.
+        const PlaneplotColor& c = colors.graphs[static_cast<std::uint32_t>(index) % PLANEPLOT_GRAPH_COLOR_COUNT];
+        brush.SetColor(ColorOf(c));
+        return dpiMetrics.lineWidth;
     }
     brush.SetColor(P::ColorF{static_cast<float>(p.red), static_cast<float>(p.green), static_cast<float>(p.blue), 1.0f});
-    return static_cast<float>(p.lineWidth);
+    // The host's widths are in device-independent units.
+    return static_cast<float>(p.lineWidth * dpiMetrics.factor);
 }
 
 void Drawer2D::DrawGraphs(const FrameResources& r, const ViewState& frame) {
@@ -243,12 +246,16 @@ void Drawer2D::DrawGraph(const ParametricGraph& graph, const ViewState& frame, P
 void Drawer2D::DrawBorder(const FrameResources& r, const ViewState& frame) {
     P::RenderTarget& target = *r.target;
     P::SolidColorBrush* brush = r.interfaceBrush;
-    brush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, 0.5f});
-    target.DrawRectangle(P::RectF{0.0f, 0.0f, static_cast<float>(frame.width - 1), static_cast<float>(frame.height - 1)},
-                         brush, kLineWidth, nullptr);
-    brush->SetColor(P::ColorF{1.0f, 1.0f, 1.0f, 0.5f});
-    target.DrawRectangle(P::RectF{1.0f, 1.0f, static_cast<float>(frame.width - 2), static_cast<float>(frame.height - 2)},
-                         brush, kLineWidth, nullptr);
+    // The inner line lies one line width inside the outer one.
+    // In double, so that the corners are the integers' own floats at any width.
+    const float b = dpiMetrics.lineWidth;
+    const double inset = b;
+    const auto edge = [](std::int32_t size, double less) { return static_cast<float>(size - less); };
+    brush->SetColor(ColorOf(colors.borderOuter));
+    target.DrawRectangle(P::RectF{0.0f, 0.0f, edge(frame.width, inset), edge(frame.height, inset)}, brush, b, nullptr);
+    brush->SetColor(ColorOf(colors.borderInner));
+    target.DrawRectangle(P::RectF{b, b, edge(frame.width, 2.0 * inset), edge(frame.height, 2.0 * inset)}, brush, b,
+                         nullptr);
 }
 
 }  // namespace QelGraphDrawer::Plane

@@ -11,7 +11,14 @@ namespace {
 
 constexpr P::ColorF kOpaqueBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
+P::ColorF ColorOf(const PlaneplotColor& c) { return P::ColorF{c.red, c.green, c.blue, c.alpha}; }
+
 }  // namespace
+
+void DrawingSurface::SetAppearance(const PlaneplotColors& newColors, float newFontSize) {
+    colors = newColors;
+    fontSize = newFontSize;
+}
 
 DrawingSurface::DrawingSurface(P::System& system) : system(system), hwnd(P::InvalidWindow()) {
     // On a failure the members already created release themselves as the
@@ -93,7 +100,7 @@ void DrawingSurface::CreateResources(P::WindowHandle window) {
         ThrowIfFailed(d2dFactory->CreateHwndRenderTarget(properties, hwndProperties, renderTarget.Put()),
                       "Cannot initialize Direct2D!");
 
-        const P::GradientStop stops[2] = {{0.0f, kGradientTop}, {1.0f, kGradientBottom}};
+        const P::GradientStop stops[2] = {{0.0f, ColorOf(colors.gradientTop)}, {1.0f, ColorOf(colors.gradientBottom)}};
         ThrowIfFailed(renderTarget->CreateGradientStopCollection(stops, 2, P::Gamma::Gamma22, P::ExtendMode::Clamp,
                                                                  gradientStopCollection.Put()),
                       "Cannot create gradient stop collection!");
@@ -112,11 +119,11 @@ void DrawingSurface::CreateResources(P::WindowHandle window) {
         ThrowIfFailed(renderTarget->CreateSolidColorBrush(kOpaqueBlack, nullptr, interfaceBrush.Put()),
                       "Cannot create interface brush!");
         ThrowIfFailed(writeFactory->CreateTextFormat(u"Calibri", nullptr, P::FontWeight::Normal,
-                                                     P::FontStyle::Normal, P::FontStretch::Normal, kFontSize,
+                                                     P::FontStyle::Normal, P::FontStretch::Normal, fontSize,
                                                      u"en-US", textFormat.Put()),
                       "Cannot create text format!");
         textFormat->SetTextAlignment(P::TextAlignment::Leading);
-        ThrowIfFailed(renderTarget->CreateSolidColorBrush(kOpaqueBlack, nullptr, labelBrush.Put()),
+        ThrowIfFailed(renderTarget->CreateSolidColorBrush(ColorOf(colors.labels), nullptr, labelBrush.Put()),
                       "Cannot create label brush!");
     } catch (...) {
         ReleasePresentResources();
@@ -169,7 +176,8 @@ void OffscreenTarget::Create(const DrawingSurface& surface, std::uint32_t width,
                                                P::FeatureLevel::Default};
     ThrowIfFailed(surface.Factory()->CreateWicBitmapRenderTarget(bitmap.Get(), properties, target.Put()),
                   "Cannot create bitmap render target!");
-    const P::GradientStop stops[2] = {{0.0f, DrawingSurface::kGradientTop}, {1.0f, DrawingSurface::kGradientBottom}};
+    const P::GradientStop stops[2] = {{0.0f, ColorOf(surface.Colors().gradientTop)},
+                                      {1.0f, ColorOf(surface.Colors().gradientBottom)}};
     ThrowIfFailed(target->CreateGradientStopCollection(stops, 2, P::Gamma::Gamma22, P::ExtendMode::Clamp,
                                                        gradientStopCollection.Put()),
                   "Cannot create gradient stop collection!");
@@ -182,7 +190,7 @@ void OffscreenTarget::Create(const DrawingSurface& surface, std::uint32_t width,
                   "Cannot create graph brush!");
     ThrowIfFailed(target->CreateSolidColorBrush(kOpaqueBlack, nullptr, interfaceBrush.Put()),
                   "Cannot create interface brush!");
-    ThrowIfFailed(target->CreateSolidColorBrush(kOpaqueBlack, nullptr, labelBrush.Put()),
+    ThrowIfFailed(target->CreateSolidColorBrush(ColorOf(surface.Colors().labels), nullptr, labelBrush.Put()),
                   "Cannot create label brush!");
 }
 

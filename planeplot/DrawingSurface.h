@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planeplot/planeplot.h"
 #include "planeplot/platform/Platform2D.h"
 #include "common/platform/Ref.h"
 
@@ -44,9 +45,15 @@ public:
     // The line of the window's gradient, as last set on its brush.
     Platform2D::LinearGradientBrushProperties GradientLine() const { return gradientLine; }
 
-    static constexpr Platform2D::ColorF kGradientTop{1.0f, 1.0f, 1.0f, 1.0f};
-    static constexpr Platform2D::ColorF kGradientBottom{0.91f, 0.95f, 0.97f, 1.0f};
     static constexpr float kFontSize = 12.0f;
+
+    // The colours and label font size the next drawing objects are made
+    // with (the window's on the next Init or Reinit, an offscreen target's
+    // when it is made); the ones in use stay until then. Changes nothing else.
+    void SetAppearance(const PlaneplotColors& colors, float fontSize);
+    const PlaneplotColors& Colors() const { return colors; }
+    // Drops the window's drawing objects (never fails); the next frame makes them again.
+    void Discard() { ReleasePresentResources(); }
 
 private:
     void CreateResources(Platform2D::WindowHandle window);
@@ -66,6 +73,8 @@ private:
     Ref<Platform2D::SolidColorBrush> labelBrush;
     Ref<Platform2D::TextFormat> textFormat;
     Platform2D::LinearGradientBrushProperties gradientLine{};
+    PlaneplotColors colors = PLANEPLOT_COLORS_ORIGINAL;
+    float fontSize = kFontSize;
 };
 
 // An offscreen frame of width x height pixels: a WIC bitmap, a Direct2D

@@ -188,4 +188,21 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetVersion(int* major, int* minor, in
     return 1;
 }
 
+// Colours and dpi.
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetColors(PlaneplotHandle handle, const PlaneplotColors* colors) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetColors(colors); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetColors(PlaneplotHandle handle, PlaneplotColors* colors) {
+    return Boundary(handle, [&](const Drawer2D& d) { d.GetColors(colors); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetDpi(PlaneplotHandle handle, float dpi) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetDpi(dpi); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetDpi(PlaneplotHandle handle, float* dpi) {
+    return Boundary(handle, [&](const Drawer2D& d) { WriteOutput(dpi, static_cast<float>(d.GetDpi())); });
+}
+
 }  // extern "C"

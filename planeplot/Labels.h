@@ -56,13 +56,13 @@ struct LabelStep {
     double Step(const TickLayout& t) const { return static_cast<double>(m * p) * t.step; }
 };
 
-// Advances the step until every label's measured size plus 10 pixels fits the
+// Advances the step until every label's measured size plus freeSpace pixels fits the
 // gap between neighbouring labels. Gives up (found = false) on a layout with
 // no usable step, or once the next power would overflow 32 bits. The texts it
 // measured go to `kept`, if given: on success, those of the step found.
 template <class Measure>
-LabelStep SearchLabelStep(const TickLayout& t, double lo, double hi, Measure&& measure, LabelTexts* kept = nullptr) {
-    constexpr double kFreeSpace = 10.0;
+LabelStep SearchLabelStep(const TickLayout& t, double lo, double hi, Measure&& measure, LabelTexts* kept = nullptr,
+                          double freeSpace = 10.0) {
     constexpr std::int32_t kMaxPower = 100000000;
     LabelStep step;
     if (!(t.step > 0.0) || !(t.stepPixels > 0.0) || !std::isfinite(t.step) || !std::isfinite(t.stepPixels)) {
@@ -83,7 +83,7 @@ LabelStep SearchLabelStep(const TickLayout& t, double lo, double hi, Measure&& m
             }
             for (std::int64_t i = range.first; i < range.last && !crowded; ++i) {
                 const double v = static_cast<double>(i) * s;
-                crowded = (kept ? measure(kept->Add(v)) : measure(FormatLabel(v))) + kFreeSpace > gap;
+                crowded = (kept ? measure(kept->Add(v)) : measure(FormatLabel(v))) + freeSpace > gap;
             }
         }
         if (!crowded) {

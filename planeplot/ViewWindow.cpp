@@ -1,5 +1,7 @@
 #include "planeplot/ViewWindow.h"
 
+#include "planeplot/Appearance.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -73,13 +75,13 @@ double Pow10(int k) {
     return std::pow(10.0, k);
 }
 
-TickLayout ComputeTickLayout(double min, double max, double scale) {
+TickLayout ComputeTickLayout(double min, double max, double scale, double minPixels) {
     TickLayout t;
     if (!std::isfinite(scale) || !(scale > 0.0) || !std::isfinite(min) || !std::isfinite(max)) {
         return t;
     }
     const double a = Pow10(FloorLog10(scale));
-    const double ratio = 5.0 * scale / a;
+    const double ratio = minPixels * scale / a;
     if (!std::isfinite(a) || !(a > 0.0) || !std::isfinite(ratio) || !(ratio > 0.0)) {
         return t;
     }
@@ -170,8 +172,8 @@ ClientSize ReadClientSize(Platform2D::System& system, Platform2D::WindowHandle w
                       rect.bottom};
 }
 
-ViewWindow::ViewWindow(Platform2D::System& system, Platform2D::WindowHandle window)
-    : hwnd(window), system(system) {
+ViewWindow::ViewWindow(Platform2D::System& system, Platform2D::WindowHandle window, double dpiFactor)
+    : hwnd(window), system(system), dpiFactor(dpiFactor) {
     const ClientSize size = ReadClientSize(system, window);
     width = PlusOne(size.width);
     height = PlusOne(size.height);
@@ -179,20 +181,48 @@ ViewWindow::ViewWindow(Platform2D::System& system, Platform2D::WindowHandle wind
 }
 
 void ViewWindow::Reset() {
-    scaleX = scaleY = kInitialScale;
-    xMin = width * kInitialScale * -0.5;
-    xMax = width * kInitialScale * 0.5;
-    yMax = height * kInitialScale * 0.5;
-    yMin = height * kInitialScale * -0.5;
+    const double initialScale = MetricsForDpi(dpiFactor * kDefaultDpi).initialScale;
+    scaleX = scaleY = initialScale;
+    xMin = width * initialScale * -0.5;
+    xMax = width * initialScale * 0.5;
+    yMax = height * initialScale * 0.5;
+    yMin = height * initialScale * -0.5;
     // Only a client wider or taller than the world at the initial scale is
     // changed here; the initial view has one scale whatever the zoom option.
     ClampToLimits(true);
     ComputeTicks();
 }
 
+void ViewWindow::PlaceAbout(double cx, double cy) {
+    xMin = cx - width * scaleX * 0.5;
+    xMax = cx + width * scaleX * 0.5;
+    yMin = cy - height * scaleY * 0.5;
+    yMax = cy + height * scaleY * 0.5;
+}
+
 void ViewWindow::ComputeTicks() {
-    xTicks = ComputeTickLayout(xMin, xMax, scaleX);
-    yTicks = ComputeTickLayout(yMin, yMax, scaleY);
+    const double minPixels = MetricsForDpi(dpiFactor * kDefaultDpi).minTickPixels;
+    xTicks = ComputeTickLayout(xMin, xMax, scaleX, minPixels);
+    yTicks = ComputeTickLayout(yMin, yMax, scaleY, minPixels);
+}
+
+void ViewWindow::SetDpiFactor(double factor, bool proportional) {
+    const double ratio = dpiFactor / factor;
+    dpiFactor = factor;
+    const double cx = (xMax + xMin) * 0.5;
+    const double cy = (yMin + yMax) * 0.5;
+    scaleX = HeldScale(scaleX * ratio);
+    scaleY = HeldScale(scaleY * ratio);
+    PlaceAbout(cx, cy);
+    ClampToLimits(proportional);
+    ComputeTicks();
+}
+
+double ViewWindow::DragZoomFactor(std::int64_t n) const {
+    if (dpiFactor == 1.0) {
+        return ZoomFactor(n);
+    }
+    return std::pow(kZoomIn, static_cast<double>(n) / dpiFactor);
 }
 
 double ViewWindow::HeldScale(double scale) {
@@ -290,7 +320,8 @@ double ViewWindow::ZoomFactor(std::int64_t n) {
     return PowerBySquaring(kZoomOut, 0u - static_cast<std::uint64_t>(n));
 }
 
-void ViewWindow::Zoom(std::int64_t dx, std::int64_t dy, bool proportional, double ax, double ay) {
+void ViewWindow::Zoom(std::int64_t dx, std::int64_t dy, bool proportional, double ax, double ay, bool perDip) {
+    const auto factorOf = [&](std::int64_t n) { return perDip ? DragZoomFactor(n) : ZoomFactor(n); };
     // A one-pixel axis (zero client size) has no span to take a fraction of;
     // its anchor is the middle, so the view stays finite.
     const double fx = width > 1 ? ax / (width - 1) : 0.5;
@@ -304,15 +335,15 @@ void ViewWindow::Zoom(std::int64_t dx, std::int64_t dy, bool proportional, doubl
         if (n == 0) {
             return;
         }
-        const double factor = ZoomFactor(n);
+        const double factor = factorOf(n);
         scaleX = HeldScale(std::max(scaleX * factor, kMinScale));
         scaleY = HeldScale(std::max(scaleY * factor, kMinScale));
     } else {
         if (dx != 0) {
-            scaleX = HeldScale(std::max(scaleX, kMinScale) * ZoomFactor(dx));
+            scaleX = HeldScale(std::max(scaleX, kMinScale) * factorOf(dx));
         }
         if (dy != 0) {
-            scaleY = HeldScale(std::max(scaleY, kMinScale) * ZoomFactor(dy));
+            scaleY = HeldScale(std::max(scaleY, kMinScale) * factorOf(dy));
         }
     }
     xMin = wx - scaleX * width * fx;
@@ -331,10 +362,7 @@ void ViewWindow::MakeProportional() {
     } else {
         scaleX = scaleY;
     }
-    xMin = cx - width * scaleX * 0.5;
-    xMax = cx + width * scaleX * 0.5;
-    yMin = cy - height * scaleY * 0.5;
-    yMax = cy + height * scaleY * 0.5;
+    PlaceAbout(cx, cy);
     ClampToLimits(true);
     ComputeTicks();
 }
@@ -373,10 +401,7 @@ void ViewWindow::Show(double newXMin, double newXMax, double newYMin, double new
     // largest, and the bounds made from the held scales.
     scaleX = HeldScale(std::max(sx, kMinScale));
     scaleY = HeldScale(std::max(sy, kMinScale));
-    xMin = cx - width * scaleX * 0.5;
-    xMax = cx + width * scaleX * 0.5;
-    yMin = cy - height * scaleY * 0.5;
-    yMax = cy + height * scaleY * 0.5;
+    PlaceAbout(cx, cy);
     ClampToLimits(proportional);
     ComputeTicks();
 }

@@ -19,10 +19,11 @@ struct TickLayout {
 // such an axis gets no ticks rather than a loop without end.
 constexpr std::int64_t kMaxTickCount = 4096;
 
-// The smallest power of ten not below 5 * scale, and the ticks of min ... max.
+// The smallest power of ten not below minPixels * scale (so ticks lie
+// minPixels to ten times as many pixels apart), and the ticks of min ... max.
 // Non-finite or non-positive scales, and bounds too large for exact tick
 // indices, give an empty layout.
-TickLayout ComputeTickLayout(double min, double max, double scale);
+TickLayout ComputeTickLayout(double min, double max, double scale, double minPixels = 5.0);
 
 // 10^k, correctly rounded for |k| <= 22 on every build.
 double Pow10(int k);
@@ -85,7 +86,9 @@ public:
     // one keeps any pan or zoom step of 32-bit pixel counts finite.
     static constexpr double kMaxScale = 2.0 * kWorldLimit;
 
-    ViewWindow(Platform2D::System& system, Platform2D::WindowHandle window);
+    // dpiFactor is dpi / 96: the initial scale is divided by it and the
+    // least tick spacing multiplied, so that both keep their physical size.
+    ViewWindow(Platform2D::System& system, Platform2D::WindowHandle window, double dpiFactor = 1.0);
 
     void ComputeTicks();
     // The one place that keeps the view a view: bounds finite, ordered and
@@ -97,7 +100,9 @@ public:
     // Pixel and step counts are 64-bit: a difference of two 32-bit mouse
     // positions does not fit 32 bits.
     void Pan(std::int64_t dx, std::int64_t dy, bool proportional);
-    void Zoom(std::int64_t dx, std::int64_t dy, bool proportional, double ax, double ay);
+    // dx and dy count zoom steps; with perDip set they count pixels of a
+    // drag, each step one device-independent unit of it.
+    void Zoom(std::int64_t dx, std::int64_t dy, bool proportional, double ax, double ay, bool perDip = false);
     void MakeProportional();
     // Re-reads the client size, keeps centre and scales, clamps and recomputes ticks.
     void Resize(bool proportional);
@@ -117,13 +122,27 @@ public:
     // A scale brought into kLowestScale ... kMaxScale (NaN to kLowestScale).
     static double HeldScale(double scale);
 
+    // The view at another dpi: the scales multiplied by old / new factor
+    // about the centre, so the same world fills the same physical size;
+    // then held and its ticks recomputed.
+    void SetDpiFactor(double factor, bool proportional);
+    double DpiFactor() const { return dpiFactor; }
+    // Only the factor, for a change undone whose view numbers were put back whole.
+    void RestoreDpiFactor(double factor) { dpiFactor = factor; }
+    // A zoom drag's factor for n pixels of motion: n / dpiFactor steps, one
+    // step per device-independent unit (exactly ZoomFactor(n) at 96 dpi).
+    double DragZoomFactor(std::int64_t n) const;
+
     Platform2D::WindowHandle hwnd;
 
 private:
+    // The bounds of the scales as they are, centred on (cx, cy).
+    void PlaceAbout(double cx, double cy);
     // Holds one pair of bounds of an axis of `size` pixels at `scale`; tells whether it changed.
     static bool HoldPair(double& low, double& high, double scale, std::int32_t size);
 
     Platform2D::System& system;
+    double dpiFactor = 1.0;
 };
 
 }  // namespace QelGraphDrawer::Plane

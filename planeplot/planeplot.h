@@ -18,8 +18,9 @@
  * Planeplot_GetAdaptiveSampling, and every host extension:
  * Planeplot_SetAdaptiveSampling, Planeplot_RenderToBitmap,
  * Planeplot_SetFastLines, Planeplot_GetFastLines, Planeplot_GetView,
- * Planeplot_SetView, Planeplot_ResetView, Planeplot_HandleMouseWheel and
- * Planeplot_GetVersion. Those that change the view or an option check and
+ * Planeplot_SetView, Planeplot_ResetView, Planeplot_HandleMouseWheel,
+ * Planeplot_GetVersion, Planeplot_SetColors, Planeplot_GetColors,
+ * Planeplot_SetDpi and Planeplot_GetDpi. Those that change the view or an option check and
  * prepare all they need first and put the change in place with its refresh
  * and frame; should the frame still fail (a lost target that cannot be
  * recreated, no memory), the view, the options, the wheel's rest and the
@@ -194,6 +195,105 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleMouseWheel(PlaneplotHandle hand
  * PLANEPLOT_VERSION_* macros it was built with; a null output returns 0 and
  * writes nothing. */
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetVersion(int* major, int* minor, int* patch);
+
+/* Colours and dpi. */
+
+/* One colour: components from 0 to 1 (alpha 1 is opaque). */
+typedef struct PlaneplotColor {
+    float red;
+    float green;
+    float blue;
+    float alpha;
+} PlaneplotColor;
+
+/* Everything the frame draws in a colour of its own. size is the struct's
+ * size in bytes (sizeof(PlaneplotColors)): fields will only ever be appended,
+ * each later size naming a later version, and this version takes only its own.
+ * grid is the colour of every grid line; its alpha is multiplied by the
+ * opacity the line's level gives it (at most 0.5). graphs[i % 8] is graph i's
+ * colour when no properties callback is set. */
+#define PLANEPLOT_GRAPH_COLOR_COUNT 8
+typedef struct PlaneplotColors {
+    int size;
+    PlaneplotColor gradientTop;
+    PlaneplotColor gradientBottom;
+    PlaneplotColor grid;
+    PlaneplotColor axes;
+    PlaneplotColor labels;
+    PlaneplotColor borderOuter;
+    PlaneplotColor borderInner;
+    PlaneplotColor graphs[PLANEPLOT_GRAPH_COLOR_COUNT];
+} PlaneplotColors;
+
+/* The colours a drawer starts with: white to pale blue, black grid, axes and
+ * labels, a half-transparent black and white border, graphs in red, green,
+ * yellow, blue, magenta, cyan, white and black. */
+#define PLANEPLOT_COLORS_ORIGINAL                                                                                  \
+    {(int)sizeof(PlaneplotColors),                                                                                 \
+     {1.0f, 1.0f, 1.0f, 1.0f},                                                                                     \
+     {0.91f, 0.95f, 0.97f, 1.0f},                                                                                  \
+     {0.0f, 0.0f, 0.0f, 1.0f},                                                                                     \
+     {0.0f, 0.0f, 0.0f, 1.0f},                                                                                     \
+     {0.0f, 0.0f, 0.0f, 1.0f},                                                                                     \
+     {0.0f, 0.0f, 0.0f, 0.5f},                                                                                     \
+     {1.0f, 1.0f, 1.0f, 0.5f},                                                                                     \
+     {{1.0f, 0.0f, 0.0f, 1.0f},                                                                                    \
+      {0.0f, 1.0f, 0.0f, 1.0f},                                                                                    \
+      {1.0f, 1.0f, 0.0f, 1.0f},                                                                                    \
+      {0.0f, 0.0f, 1.0f, 1.0f},                                                                                    \
+      {1.0f, 0.0f, 1.0f, 1.0f},                                                                                    \
+      {0.0f, 1.0f, 1.0f, 1.0f},                                                                                    \
+      {1.0f, 1.0f, 1.0f, 1.0f},                                                                                    \
+      {0.0f, 0.0f, 0.0f, 1.0f}}}
+
+/* A dark set: a charcoal gradient, a white grid (its opacities as above),
+ * light grey axes and labels (contrast above 10:1 on the gradient), and the
+ * same hues as the original graphs, lightened so that each reads at 4.5:1 or
+ * more; the last two are light and mid grey in place of white and black. */
+#define PLANEPLOT_COLORS_DARK                                                                                      \
+    {(int)sizeof(PlaneplotColors),                                                                                 \
+     {0.16f, 0.17f, 0.19f, 1.0f},                                                                                  \
+     {0.09f, 0.10f, 0.12f, 1.0f},                                                                                  \
+     {1.0f, 1.0f, 1.0f, 1.0f},                                                                                     \
+     {0.85f, 0.87f, 0.90f, 1.0f},                                                                                  \
+     {0.85f, 0.87f, 0.90f, 1.0f},                                                                                  \
+     {0.0f, 0.0f, 0.0f, 0.6f},                                                                                     \
+     {1.0f, 1.0f, 1.0f, 0.15f},                                                                                    \
+     {{1.0f, 0.45f, 0.45f, 1.0f},                                                                                  \
+      {0.45f, 0.90f, 0.45f, 1.0f},                                                                                 \
+      {1.0f, 0.85f, 0.35f, 1.0f},                                                                                  \
+      {0.45f, 0.65f, 1.0f, 1.0f},                                                                                  \
+      {0.95f, 0.50f, 0.95f, 1.0f},                                                                                 \
+      {0.35f, 0.90f, 0.90f, 1.0f},                                                                                 \
+      {0.95f, 0.95f, 0.95f, 1.0f},                                                                                 \
+      {0.65f, 0.65f, 0.65f, 1.0f}}}
+
+/* SetColors takes a whole set (kept across Deinit, may be set before Init);
+ * null puts the original set back. A size other than sizeof(PlaneplotColors)
+ * or a component outside 0 ... 1 or not finite returns 0 and changes nothing.
+ * When initiated the window's drawing objects are made again in the new
+ * colours and one frame is drawn. GetColors writes the set in use into a
+ * struct whose size field the host has set to sizeof(PlaneplotColors). */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetColors(PlaneplotHandle handle, const PlaneplotColors* colors);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetColors(PlaneplotHandle handle, PlaneplotColors* colors);
+
+/* The window's dots per inch (96 by default, kept across Deinit, may be set
+ * before Init): 48 to 960, anything else or not finite returns 0 and changes
+ * nothing. Everything the frame draws in fixed pixels is scaled by dpi / 96:
+ * the label font (12 at 96), the label gaps and margins (rounded to whole
+ * pixels), the least spacing of the grid's ticks (5 pixels at 96, so at most
+ * 50), the grid, axis and border line widths and the graph widths (the
+ * properties callback gives widths in device-independent units, 1/96 inch).
+ * The view stays in device pixels: a pan follows the pointer pixel for pixel;
+ * Init and ResetView show the same world on the same physical size at every
+ * dpi (the initial scale is divided by dpi / 96); a zoom drag changes the
+ * scale by PLANEPLOT_ZOOM_STEP per device-independent unit of motion; a wheel
+ * notch stays ten steps. When initiated, SetDpi keeps the view's centre and
+ * the world it shows per inch (the scales are multiplied by old / new dpi),
+ * makes the window's drawing objects again, refreshes the function graphs
+ * and draws one frame. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetDpi(PlaneplotHandle handle, float dpi);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetDpi(PlaneplotHandle handle, float* dpi);
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "common/Appearance.h"
 #include "common/PointerStep.h"
 #include "spaceplot/Bounds.h"
 #include "spaceplot/ColorMap.h"
@@ -62,6 +63,7 @@ void Drawer3D::Init(WindowHandle window) {
     // Built in locals: a failure at any step frees what was made (the
     // renderer de-initialises itself) and leaves the drawer as it was.
     auto newRenderer = std::make_unique<Renderer3D>(*system);
+    newRenderer->SetColors(colors);
     newRenderer->Init(window, static_cast<std::uint32_t>(multisampling), colorMap);
     auto newCamera = std::make_unique<Camera3D>(*system);
     newCamera->Init(window);
@@ -371,6 +373,68 @@ void Drawer3D::SetMultisampling(std::int32_t samples) {
         multisampling = before;
         throw;
     }
+}
+
+void Drawer3D::SetColors(const SpaceplotColors* newColors) {
+    const SpaceplotColors chosen = newColors ? *newColors : SpaceplotColors SPACEPLOT_COLORS_ORIGINAL;
+    const SpaceplotColor* all[] = {&chosen.backgroundTop, &chosen.backgroundBottom};
+    bool valid = chosen.size == static_cast<int>(sizeof(SpaceplotColors));
+    for (const SpaceplotColor* c : all) {
+        valid = valid && IsColorComponent(c->red) && IsColorComponent(c->green) && IsColorComponent(c->blue) &&
+                IsColorComponent(c->alpha);
+    }
+    if (!valid) {
+        Fail("Invalid colors!");
+    }
+    if (!initiated) {
+        colors = chosen;
+        return;
+    }
+    const auto change = [&] {
+        if (!renderer->IsInitiated()) {
+            Fail("Internal error: Cannot render, renderer not initiated!");
+        }
+        renderer->SetColors(chosen);
+    };
+    Recovering(change, change);
+    const SpaceplotColors before = colors;
+    colors = chosen;
+    try {
+        Render();
+    } catch (...) {
+        // Only a device lost for good fails the frame here; should the old
+        // background not be made again at once, the device goes, and the
+        // next recovery makes it from the colours kept.
+        colors = before;
+        try {
+            renderer->SetColors(before);
+        } catch (...) {
+            DropDevice();
+            renderer->KeepColors(before);
+        }
+        throw;
+    }
+}
+
+void Drawer3D::GetColors(SpaceplotColors* out) const {
+    if (out == nullptr || out->size != static_cast<int>(sizeof(SpaceplotColors))) {
+        Fail("Cannot read the colors into nothing!");
+    }
+    *out = colors;
+}
+
+void Drawer3D::SetDpi(double value) {
+    if (!IsValidDpi(value)) {
+        Fail("Invalid dpi!");
+    }
+    dpi = value;
+}
+
+void Drawer3D::GetDpi(float* out) const {
+    if (out == nullptr) {
+        Fail("Cannot read the dpi into nothing!");
+    }
+    *out = static_cast<float>(dpi);
 }
 
 void Drawer3D::GetMultisampling(std::int32_t* samples) const {

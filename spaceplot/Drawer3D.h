@@ -60,6 +60,13 @@ public:
 
     // One frame of the client size into the host's BGRA rows.
     void RenderToBitmap(void* pixels, std::int32_t width, std::int32_t height, std::int32_t stride);
+    // The background's colours (null: the original set) and the dpi, kept
+    // across Deinit. Colours draw one frame when initiated; the dpi is only
+    // stored, as 3D draws nothing in fixed pixels yet.
+    void SetColors(const SpaceplotColors* colors);
+    void GetColors(SpaceplotColors* colors) const;
+    void SetDpi(double value);
+    void GetDpi(float* out) const;
     void SetMultisampling(std::int32_t samples);
     // The count in use while the renderer holds a device, else the count asked for.
     void GetMultisampling(std::int32_t* samples) const;
@@ -144,6 +151,8 @@ private:
     std::int32_t colorMap = SPACEPLOT_COLOR_MAP_OFF;
     bool insideExport = false;
     bool recoveryTried = false;
+    SpaceplotColors colors = SPACEPLOT_COLORS_ORIGINAL;
+    double dpi = 96.0;
 };
 
 }  // namespace QelGraphDrawer::Space

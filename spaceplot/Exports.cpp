@@ -177,4 +177,21 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetColorMap(SpaceplotHandle handle, i
     return Boundary(handle, [&](Drawer3D& d) { d.GetColorMap(map); });
 }
 
+// Colours and dpi.
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetColors(SpaceplotHandle handle, const SpaceplotColors* colors) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetColors(colors); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetColors(SpaceplotHandle handle, SpaceplotColors* colors) {
+    return Boundary(handle, [&](const Drawer3D& d) { d.GetColors(colors); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetDpi(SpaceplotHandle handle, float dpi) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetDpi(dpi); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetDpi(SpaceplotHandle handle, float* dpi) {
+    return Boundary(handle, [&](const Drawer3D& d) { d.GetDpi(dpi); });
+}
+
 }  // extern "C"

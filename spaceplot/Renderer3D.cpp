@@ -29,15 +29,21 @@ constexpr InputElementDesc kBackgroundElements[] = {Element("POSITION"), Element
 // D3D11_MAX_MULTISAMPLE_SAMPLE_COUNT
 constexpr std::uint32_t kMaxSampleCount = 32;
 
-constexpr Float4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Float4 kPaleBlue{0.91f, 0.95f, 0.97f, 1.0f};
-constexpr BackgroundVertex kBackgroundVertices[] = {
-    {{-1.0f, -1.0f, 0.0f, 1.0f}, kWhite},
-    {{1.0f, -1.0f, 0.0f, 1.0f}, kWhite},
-    {{-1.0f, 1.0f, 0.0f, 1.0f}, kPaleBlue},
-    {{1.0f, 1.0f, 0.0f, 1.0f}, kPaleBlue},
+Float4 ColorOf(const SpaceplotColor& c) { return Float4{c.red, c.green, c.blue, c.alpha}; }
+
+// The quad over the whole target, y = -1 its bottom row.
+struct BackgroundQuad {
+    BackgroundVertex vertices[4];
 };
-static_assert(sizeof(kBackgroundVertices) == 128);
+BackgroundQuad QuadOf(const SpaceplotColors& colors) {
+    const Float4 top = ColorOf(colors.backgroundTop);
+    const Float4 bottom = ColorOf(colors.backgroundBottom);
+    return BackgroundQuad{{{{-1.0f, -1.0f, 0.0f, 1.0f}, bottom},
+                           {{1.0f, -1.0f, 0.0f, 1.0f}, bottom},
+                           {{-1.0f, 1.0f, 0.0f, 1.0f}, top},
+                           {{1.0f, 1.0f, 0.0f, 1.0f}, top}}};
+}
+static_assert(sizeof(BackgroundQuad) == 128);
 
 }  // namespace
 
@@ -265,10 +271,26 @@ void Renderer3D::CreateConstantBuffers() {
 }
 
 void Renderer3D::CreateBackgroundVertexBuffer() {
-    const BufferDesc desc{sizeof(kBackgroundVertices), Usage::Default, kBindVertexBuffer, 0, 0, 0};
-    const SubresourceData data{kBackgroundVertices, 0, 0};
-    ThrowIfFailed(objects.device->CreateBuffer(desc, &data, objects.backgroundVertexBuffer.Put()),
+    objects.backgroundVertexBuffer = MakeBackgroundVertexBuffer(colors);
+}
+
+Ref<Buffer> Renderer3D::MakeBackgroundVertexBuffer(const SpaceplotColors& from) {
+    const BackgroundQuad quad = QuadOf(from);
+    const BufferDesc desc{sizeof(quad), Usage::Default, kBindVertexBuffer, 0, 0, 0};
+    const SubresourceData data{quad.vertices, 0, 0};
+    Ref<Buffer> buffer;
+    ThrowIfFailed(objects.device->CreateBuffer(desc, &data, buffer.Put()),
                   "Internal error: cannot create background vertex buffer.");
+    return buffer;
+}
+
+void Renderer3D::SetColors(const SpaceplotColors& newColors) {
+    // Made before anything changes: a buffer that cannot be made leaves the old one and the old colours.
+    if (objects.device) {
+        Ref<Buffer> buffer = MakeBackgroundVertexBuffer(newColors);
+        objects.backgroundVertexBuffer = std::move(buffer);
+    }
+    colors = newColors;
 }
 
 void Renderer3D::ReleaseAll() {

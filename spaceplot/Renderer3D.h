@@ -16,6 +16,7 @@
 #include "spaceplot/Matrix4.h"
 #include "spaceplot/Mesh.h"
 #include "spaceplot/platform/Platform3D.h"
+#include "spaceplot/spaceplot.h"
 
 namespace QelGraphDrawer::Space {
 
@@ -126,6 +127,12 @@ public:
     // when an object cannot be made.
     void SetColorMap(std::int32_t map);
     std::int32_t ColorMap() const { return colorMap; }
+    // The background's colours: kept for every device made later; with a
+    // device, its buffer is made again first (a failure changes nothing).
+    void SetColors(const SpaceplotColors& newColors);
+    const SpaceplotColors& Colors() const { return colors; }
+    // Only the colours, for a renderer that holds no device objects.
+    void KeepColors(const SpaceplotColors& kept) { colors = kept; }
 
     // For tests: what the renderer holds.
     const Objects& Held() const { return objects; }
@@ -176,6 +183,7 @@ private:
     void CreateRasterizerState();
     void CreateConstantBuffers();
     void CreateBackgroundVertexBuffer();
+    Ref<Platform3D::Buffer> MakeBackgroundVertexBuffer(const SpaceplotColors& from);
     void ReleaseAll();
     bool SupportsSamples(std::uint32_t count);
     void CreateMultisampling(std::uint32_t count);
@@ -210,6 +218,7 @@ private:
     std::int32_t colorMap = 0;
     Objects objects;
     PickObjects pick;
+    SpaceplotColors colors = SPACEPLOT_COLORS_ORIGINAL;
 };
 
 }  // namespace QelGraphDrawer::Space

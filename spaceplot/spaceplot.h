@@ -9,8 +9,9 @@
  * What a 0 leaves behind. The camera and picture exports (Spaceplot_SetCamera,
  * Spaceplot_ResetCamera, Spaceplot_HandleMouseWheel, Spaceplot_RenderToBitmap,
  * Spaceplot_SetMultisampling, Spaceplot_GetCamera, Spaceplot_GetMultisampling,
- * Spaceplot_Pick, Spaceplot_SetColorMap, Spaceplot_GetColorMap) change
- * nothing when they return 0, even when it is their frame that failed.
+ * Spaceplot_Pick, Spaceplot_SetColorMap, Spaceplot_GetColorMap,
+ * Spaceplot_SetColors, Spaceplot_GetColors, Spaceplot_SetDpi, Spaceplot_GetDpi)
+ * change nothing when they return 0, even when it is their frame that failed.
  * The other exports that change something and then draw keep the change when
  * only the frame fails: a drag step of Spaceplot_HandleMouseMove (the camera
  * has turned), Spaceplot_DeleteGraph (the graph is gone), the seven callback
@@ -202,6 +203,53 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Pick(SpaceplotHandle handle, int x, i
 #define SPACEPLOT_COLOR_MAP_COUNT 3             /* one past the last code */
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetColorMap(SpaceplotHandle handle, int map);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetColorMap(SpaceplotHandle handle, int* map);
+
+/* Colours and dpi. */
+
+/* One colour: components from 0 to 1. */
+typedef struct SpaceplotColor {
+    float red;
+    float green;
+    float blue;
+    float alpha;
+} SpaceplotColor;
+
+/* The colours of the picture. size is the struct's size in bytes
+ * (sizeof(SpaceplotColors)). Fields are only ever appended: the colours of
+ * the axes and their labels will follow these two under a larger size, and a
+ * library takes every size it knows. The background is a vertical gradient
+ * from backgroundTop at the window's top row to backgroundBottom at its
+ * last; alpha is written as given (the window shows it opaque). */
+typedef struct SpaceplotColors {
+    int size;
+    SpaceplotColor backgroundTop;
+    SpaceplotColor backgroundBottom;
+} SpaceplotColors;
+
+/* The colours a drawer starts with: pale blue at the top to white. */
+#define SPACEPLOT_COLORS_ORIGINAL \
+    {(int)sizeof(SpaceplotColors), {0.91f, 0.95f, 0.97f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}}
+/* A dark set: charcoal, lighter at the bottom as the original is, the same
+ * two as the 2D dark set's gradient. */
+#define SPACEPLOT_COLORS_DARK \
+    {(int)sizeof(SpaceplotColors), {0.09f, 0.10f, 0.12f, 1.0f}, {0.16f, 0.17f, 0.19f, 1.0f}}
+
+/* SetColors takes a whole set (kept across Deinit, may be set before Init);
+ * null puts the original set back. A size other than sizeof(SpaceplotColors)
+ * or a component outside 0 ... 1 or not finite returns 0 and changes nothing.
+ * When initiated, one frame is drawn in the new colours. GetColors writes the
+ * set in use into a struct whose size the host has set. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetColors(SpaceplotHandle handle, const SpaceplotColors* colors);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetColors(SpaceplotHandle handle, SpaceplotColors* colors);
+
+/* The window's dots per inch, 96 by default, 48 to 960 (anything else or not
+ * finite returns 0 and changes nothing); kept across Deinit, may be set
+ * before Init. It is the scale for what 3D draws in fixed pixels; today 3D
+ * draws nothing in fixed pixels (the scene scales with the window), so the
+ * value changes no pixel yet and SetDpi draws no frame. A host forwards it
+ * as it does to Planeplot_SetDpi, so that later text and line widths follow. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetDpi(SpaceplotHandle handle, float dpi);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetDpi(SpaceplotHandle handle, float* dpi);
 
 #ifdef __cplusplus
 }
