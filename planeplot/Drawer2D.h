@@ -9,6 +9,7 @@
 #include "planeplot/Graphs.h"
 #include "planeplot/Labels.h"
 #include "planeplot/LineBatch.h"
+#include "planeplot/Pick.h"
 #include "planeplot/ViewWindow.h"
 #include "planeplot/planeplot.h"
 #include "planeplot/platform/Platform2D.h"
@@ -63,6 +64,19 @@ public:
     // Wheel deltas add up; each whole notch zooms both axes about (x, y) and
     // the rest waits for the next call.
     void HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta);
+
+    // Values under the pointer and the trace: see planeplot.h.
+    void PixelToWorld(double x, double y, double* worldX, double* worldY) const;
+    void WorldToPixel(double worldX, double worldY, double* x, double* y) const;
+    void Pick(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t* graphIndex, double* worldX,
+              double* worldY, double* along);
+    void SetTrace(bool value);
+    bool GetTrace() const { return trace; }
+    void SetTraceRadius(std::int32_t radius);
+    void SetTraceCallback(TraceCallback callback) { traceCallback = callback; }
+    void MoveTrace(std::int32_t steps);
+    void TraceGraph(std::int32_t index);
+    const TracePoint& Traced() const { return traced; }
 
     void AddGraph();
     void AddParametricGraph();
@@ -124,6 +138,15 @@ private:
         return adaptiveSampling && graph.Refined().IsValid() && graph.Refined().BaseCount() == graph.GetCacheSize();
     }
     void DrawBorder(const FrameResources& resources, const ViewState& frame);
+    // The traced point's ring and label, over everything else; nothing when no point is traced.
+    void DrawTrace(const FrameResources& resources, const ViewState& frame);
+    void DrawTraceLabel(const FrameResources& resources, const ViewState& frame, double x, double y);
+    // The nearest drawn point within radius pixels of (x, y).
+    TracePoint PickAt(double x, double y, double radius);
+    // Puts `next` in place with one frame, then tells the host; a point the
+    // same as the traced one changes, draws and calls nothing. Should the
+    // frame fail, the point traced before stays.
+    void ChangeTrace(const TracePoint& next);
 
     std::unique_ptr<Platform2D::System> system;
     bool initiated = false;
@@ -153,6 +176,14 @@ private:
     // The part of the wheel's deltas below a notch, of the sign of their sum; starts over at Init.
     std::int64_t wheelRemainder = 0;
     bool insideExport = false;
+    // The trace: the setting, radius and callback live across Deinit, the point does not.
+    bool trace = false;
+    std::int32_t traceRadius = PLANEPLOT_TRACE_RADIUS_DEFAULT;
+    TraceCallback traceCallback = nullptr;
+    TracePoint traced;
+    // The graphs as a pick sees them, kept so that a pointer move allocates nothing.
+    std::vector<PickGraph> pickGraphs;
+    std::u16string traceText;
 };
 
 // Default colour of graph i without a properties callback: with n = i + 1,

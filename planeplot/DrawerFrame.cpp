@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "planeplot/Drawer2D.h"
 #include "planeplot/Exceptions.h"
@@ -17,6 +18,9 @@ constexpr float kLayoutBox = 65535.0f;
 constexpr std::int32_t kXLabelBottom = 11;
 constexpr float kYLabelLeft = 10.0f;
 constexpr std::int32_t kYLabelStrip = 20;
+constexpr float kMarkerRadius = 4.0f;
+constexpr float kMarkerWidth = 2.0f;
+constexpr float kTracePadding = 3.0f;
 
 P::Point2F Point(double x, double y) { return P::Point2F{static_cast<float>(x), static_cast<float>(y)}; }
 
@@ -116,6 +120,7 @@ void Drawer2D::ComposeFrame(const FrameResources& r) {
     DrawYLabels(r, frame);
     DrawGraphs(r, frame);
     DrawBorder(r, frame);
+    DrawTrace(r, frame);
 }
 
 // Gathered, the lines of one direction are grouped by opacity, which changes
@@ -249,6 +254,46 @@ void Drawer2D::DrawBorder(const FrameResources& r, const ViewState& frame) {
     brush->SetColor(P::ColorF{1.0f, 1.0f, 1.0f, 0.5f});
     target.DrawRectangle(P::RectF{1.0f, 1.0f, static_cast<float>(frame.width - 2), static_cast<float>(frame.height - 2)},
                          brush, kLineWidth, nullptr);
+}
+
+void Drawer2D::DrawTrace(const FrameResources& r, const ViewState& frame) {
+    if (!traced.IsSet() || static_cast<std::size_t>(traced.graph) >= graphs.size()) {
+        return;
+    }
+    const double x = frame.WorldToPixelX(traced.worldX);
+    const double y = frame.WorldToPixelY(traced.worldY);
+    // A point the view has left behind keeps its trace but shows nothing.
+    if (!(0.0 <= x && x < frame.width - 1.0 && 0.0 <= y && y < frame.height - 1.0)) {
+        return;
+    }
+    SetUpGraphBrush(*r.graph, traced.graph);
+    r.target->DrawEllipse(P::EllipseF{Point(x, y), kMarkerRadius, kMarkerRadius}, r.graph, kMarkerWidth, nullptr);
+    try {
+        DrawTraceLabel(r, frame, x, y);
+    } catch (const std::bad_alloc&) {
+        // No memory for the text: the ring alone still shows the point.
+    }
+}
+
+void Drawer2D::DrawTraceLabel(const FrameResources& r, const ViewState& frame, double x, double y) {
+    FormatLabelInto(traced.worldX, traceText);
+    FormatLabelInto(traced.worldY, spareText);
+    traceText += u", ";
+    traceText += spareText;
+    const Label label(*surface, traceText);
+    const P::TextMetrics metrics = label.Metrics();
+    // A layout that could not be made measures nothing: no box for it.
+    if (!(metrics.width > 0.0f && metrics.height > 0.0f)) {
+        return;
+    }
+    const LabelBox box = PlaceTraceLabel(x, y, metrics.width + 2.0 * kTracePadding, metrics.height + 2.0 * kTracePadding,
+                                         frame.width - 1.0, frame.height - 1.0);
+    const P::RectF rect{box.left, box.top, box.right, box.bottom};
+    r.interfaceBrush->SetColor(P::ColorF{1.0f, 1.0f, 1.0f, 0.9f});
+    r.target->FillRectangle(rect, r.interfaceBrush);
+    r.interfaceBrush->SetColor(P::ColorF{0.0f, 0.0f, 0.0f, 0.5f});
+    r.target->DrawRectangle(rect, r.interfaceBrush, kLineWidth, nullptr);
+    label.Draw(*r.target, P::Point2F{box.left + kTracePadding, box.top + kTracePadding}, r.label);
 }
 
 }  // namespace QelGraphDrawer::Plane
