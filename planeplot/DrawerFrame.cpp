@@ -276,8 +276,12 @@ void Drawer2D::DrawTrace(const FrameResources& r, const ViewState& frame) {
 }
 
 void Drawer2D::DrawTraceLabel(const FrameResources& r, const ViewState& frame, double x, double y) {
+    // The axes' format pads to six characters; inside a box the padding is dropped.
+    auto trimmed = [](std::u16string& text) { text.erase(text.find_last_not_of(u' ') + 1); };
     FormatLabelInto(traced.worldX, traceText);
     FormatLabelInto(traced.worldY, spareText);
+    trimmed(traceText);
+    trimmed(spareText);
     traceText += u", ";
     traceText += spareText;
     const Label label(*surface, traceText);
