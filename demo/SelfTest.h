@@ -38,6 +38,7 @@ private:
     void CheckStatusAfterShrinking();
     void CheckCatalogue(const char* when);
     void CheckSpaceKeys(const std::string& dir);
+    void CheckTraceKeys();
 };
 
 }  // namespace demo
