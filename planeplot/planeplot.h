@@ -231,8 +231,8 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_WorldToPixel(PlaneplotHandle handle, 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Pick(PlaneplotHandle handle, int x, int y, int radius, int* graphIndex,
                                                 double* worldX, double* worldY, double* along);
 
-/* Called whenever the traced point changes, with Pick's values; index -1 when
- * the point goes. */
+/* Called whenever the traced point changes, after its frame, with Pick's
+ * values; index -1 (and zeros) when the point goes. */
 typedef void(PLANEPLOT_CALL* TraceCallback)(int graphIndex, double worldX, double worldY, double along);
 
 /* Trace (off by default, kept across Deinit with its radius and callback;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -529,26 +530,25 @@ TEST_F(Trace, AFailedFrameKeepsThePointTracedBefore) {
     ASSERT_EQ(1, Planeplot_HandleMouseMove(handle, 40, 23, 0));
     const TracePoint before = D().Traced();
     const std::size_t calls = traceCalls.size();
-    auto unchanged = [&] {
+    struct Row {
+        const char* name;
+        std::function<int()> call;
+    };
+    const Row rows[] = {
+        {"a move onto another point", [&] { return Planeplot_HandleMouseMove(handle, 45, 23, 0); }},
+        {"another graph", [&] { return Planeplot_TraceGraph(handle, 1); }},
+        {"a step", [&] { return Planeplot_MoveTrace(handle, 1); }},
+        {"trace off", [&] { return Planeplot_SetTrace(handle, 0); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The frame's target is lost, and so is the one made again.
+        fake.FailEvery("EndDraw", Platform2D::kRecreateTarget);
+        EXPECT_EQ(0, row.call());
+        fake.ClearFailures();
         EXPECT_TRUE(before.SameAs(D().Traced()));
         EXPECT_EQ(calls, traceCalls.size());
-    };
-    fake.FailEvery("EndDraw", Platform2D::kRecreateTarget);
-    EXPECT_EQ(0, Planeplot_HandleMouseMove(handle, 45, 23, 0));
-    fake.ClearFailures();
-    unchanged();
-    fake.FailEvery("EndDraw", Platform2D::kRecreateTarget);
-    EXPECT_EQ(0, Planeplot_TraceGraph(handle, 1));
-    fake.ClearFailures();
-    unchanged();
-    fake.FailEvery("EndDraw", Platform2D::kRecreateTarget);
-    EXPECT_EQ(0, Planeplot_MoveTrace(handle, 1));
-    fake.ClearFailures();
-    unchanged();
-    fake.FailEvery("EndDraw", Platform2D::kRecreateTarget);
-    EXPECT_EQ(0, Planeplot_SetTrace(handle, 0));
-    fake.ClearFailures();
-    unchanged();
+    }
     PlaneplotBool on = false;
     ASSERT_EQ(1, Planeplot_GetTrace(handle, &on));
     EXPECT_TRUE(on);
