@@ -3,7 +3,7 @@
 #   bench/run.sh [--no-wine]
 # Natively: planeplot_bench (the heavy 2D frame and pan step, fast lines off
 # and on), planeplot_instructions under callgrind (both modes), and
-# planeplot_adaptive_bench and spaceplot_bench. Under Wine (unless
+# planeplot_adaptive_bench, planeplot_pick_bench and spaceplot_bench. Under Wine (unless
 # --no-wine), from the win32 preset: spaceplot_wine_bench,
 # planeplot_drag_bench (2 runs of 10 steps) and planeplot_adaptive_wine_bench
 # (10 steps). The targets are built first. The instruction counts need
@@ -21,7 +21,8 @@ cd "$repo"
 
 [ -f build/native/CMakeCache.txt ] || cmake --preset native >/dev/null
 cmake --build --preset native -j 4 \
-    --target planeplot_bench planeplot_instructions planeplot_adaptive_bench spaceplot_bench >/dev/null
+    --target planeplot_bench planeplot_instructions planeplot_adaptive_bench planeplot_pick_bench spaceplot_bench \
+    >/dev/null
 if [ "$wine" = 1 ]; then
     [ -f build/win32/CMakeCache.txt ] || cmake --preset win32 >/dev/null
     cmake --build --preset win32 -j 4 \
@@ -33,6 +34,7 @@ nb=build/native/bench
 "$nb/planeplot/planeplot_adaptive_bench" --benchmark_min_time=0.5 --benchmark_format=json \
     >"$out/adaptive.json" 2>/dev/null
 "$nb/spaceplot/spaceplot_bench" --benchmark_min_time=0.5 --benchmark_format=json >"$out/spaceplot.json" 2>/dev/null
+"$nb/planeplot/planeplot_pick_bench" --benchmark_min_time=0.5 --benchmark_format=json >"$out/pick.json" 2>/dev/null
 
 # Instructions of the library alone: the measured steps are counted, the
 # host's copies inside a pan step toggle the count off and on again (a paint
@@ -108,6 +110,16 @@ for b in json.load(open(os.path.join(out, "adaptive.json")))["benchmarks"]:
     if b["name"].startswith("BM_PanStep"):
         row(f"2D pan step, {b.get('label', b['name'])}, recording fake: us, {b['extraSamples']:.0f} extra samples",
             f"{b['real_time'] * {'ns': 1e-3, 'us': 1.0, 'ms': 1e3}[b.get('time_unit', 'ns')]:.1f}", "", None)
+
+for b in json.load(open(os.path.join(out, "pick.json")))["benchmarks"]:
+    if b["name"].startswith("Pick/"):
+        kind = "parametric" if b["name"].endswith("/1") else "function"
+        us = b["real_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b.get("time_unit", "ns")]
+        row(f"2D Pick, 8 {kind} graphs of 2,000 segments, 1920-pixel view, native: us", f"{us:.1f}", "< 1000",
+            us < 1000)
+    elif b["name"] == "TraceMoveThatChangesNothing":
+        calls = b["platform calls/move"]
+        row("2D trace move that changes nothing: platform calls", f"{calls:g}", "0", calls == 0)
 
 floors = {}
 for b in json.load(open(os.path.join(out, "spaceplot.json")))["benchmarks"]:

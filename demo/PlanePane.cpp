@@ -1,7 +1,9 @@
 #include "PlanePane.h"
 
+#include <cstdio>
 #include <limits>
 
+#include "App.h"
 #include "Graphs.h"
 
 namespace demo {
@@ -34,6 +36,7 @@ PlanePane::PlanePane(Library<PlaneplotApi>& library) : DrawerPane(library, "Plan
            "SetGetParametricGraphSizeCallback");
     // Poles and jumps are the library's business: it breaks tan x and 1/x itself.
     Expect(api().SetAdaptiveSampling(handle_, 1), "SetAdaptiveSampling");
+    Expect(api().SetTraceCallback(handle_, OnTrace), "SetTraceCallback");
 }
 
 bool PlanePane::AddToDrawer(int id) {
@@ -113,6 +116,9 @@ std::string PlanePane::Status() const {
     if (api().GetAdaptiveSampling(handle_, &adaptive)) s += std::string(", adaptive ") + (adaptive ? "on" : "off");
     PlaneplotBool fast = 0;
     if (api().GetFastLines(handle_, &fast)) s += std::string(", fast lines ") + (fast ? "on" : "off");
+    PlaneplotBool trace = 0;
+    if (api().GetTrace(handle_, &trace)) s += std::string(", trace ") + (trace ? "on" : "off");
+    if (!traced_.empty()) s += ", " + traced_;
     return s;
 }
 
@@ -147,6 +153,54 @@ void PLANEPLOT_CALL PlanePane::OnGetGraphProperties(int index, double* red, doub
 void PLANEPLOT_CALL PlanePane::OnGetParametricGraphSize(int index, int* size) {
     const bool known = thePlane && InRange(thePlane->graphs_, index);
     *size = known ? PlaneCatalogue()[thePlane->graphs_[index]].points : 1;
+}
+
+void PlanePane::TraceKey(WPARAM key) {
+    if (!Usable()) return;
+    const int count = LibraryGraphCount();
+    switch (key) {
+        case 'T': {
+            PlaneplotBool on = 0;
+            if (Expect(api().GetTrace(handle_, &on), "GetTrace")) Expect(api().SetTrace(handle_, !on), "SetTrace");
+            break;
+        }
+        case VK_PRIOR:
+        case VK_NEXT:
+            // A 0 here is a graph with nothing defined in view: the trace stays where it was.
+            if (count > 0) {
+                const int next = tracedGraph_ < 0 ? (key == VK_NEXT ? 0 : count - 1)
+                                                  : (tracedGraph_ + (key == VK_NEXT ? 1 : count - 1)) % count;
+                api().TraceGraph(handle_, next);
+            }
+            break;
+        default: {
+            const int steps = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : key == VK_UP ? 10 : -10;
+            // Nothing traced yet: the keys start on the first graph.
+            if (!api().MoveTrace(handle_, steps) && tracedGraph_ < 0 && count > 0) api().TraceGraph(handle_, 0);
+            break;
+        }
+    }
+}
+
+void PLANEPLOT_CALL PlanePane::OnTrace(int graphIndex, double worldX, double worldY, double along) {
+    if (!thePlane) return;
+    thePlane->tracedGraph_ = graphIndex;
+    if (graphIndex < 0) {
+        thePlane->traced_.clear();
+    } else {
+        const bool known = InRange(thePlane->graphs_, graphIndex);
+        char text[160];
+        std::snprintf(text, sizeof text, "traced %s: x = %.6g, y = %.6g (sample %.3f)",
+                      known ? PlaneCatalogue()[thePlane->graphs_[graphIndex]].name : "graph", worldX, worldY, along);
+        thePlane->traced_ = text;
+    }
+    // The strip belongs to the main window, below the panes.
+    const HWND main = GetParent(thePlane->hwnd_);
+    RECT strip{};
+    if (main && GetClientRect(main, &strip)) {
+        strip.top = strip.bottom - kStatusHeight;
+        InvalidateRect(main, &strip, TRUE);
+    }
 }
 
 }  // namespace demo

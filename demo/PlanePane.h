@@ -36,11 +36,18 @@ public:
                                                    double* lineWidth);
     static void PLANEPLOT_CALL OnGetParametricGraphSize(int index, int* size);
 
+    // The trace: T turns the pointer's on and off, Left/Right step one
+    // sample, Up/Down ten, Page Up/Down go to the previous or next graph.
+    void TraceKey(WPARAM key);
+    static void PLANEPLOT_CALL OnTrace(int graphIndex, double worldX, double worldY, double along);
+
 private:
     bool AddToDrawer(int id);
     bool EmptyResizeMayFail(int, int) const override { return false; }
     Sampling lastSampling_;
     std::string saved_;  // where the last picture went, for the status strip
+    std::string traced_;  // the traced value, for the status strip (and a screen reader reading it)
+    int tracedGraph_ = -1;
 };
 
 }  // namespace demo

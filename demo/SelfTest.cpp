@@ -121,6 +121,7 @@ int SelfTest::RunScreenshots(const std::string& dir, bool drag) {
         Key(VK_HOME);
         const PlanePane::Sampling home = plane_.LastSampling();
         Check(home.xMin == start.xMin && home.xMax == start.xMax, "Home gives the first 2D view back");
+        CheckTraceKeys();
         Drag(space_, false, 0.5, 0.5, 60, 30, 6);  // turns the scene and looks down on it
         Save(space_.Window(), dir, "spaceplot-rotate.png");
         Drag(space_, true, 0.5, 0.5, 0, -60, 6);  // upwards narrows the field of view
@@ -204,6 +205,23 @@ void SelfTest::CheckColorMapKey(const std::string& dir) {
     Key('K');
     Key('K');
     Check(space_.ColorMap() == SPACEPLOT_COLOR_MAP_OFF, "K after the last map turns colour by height off");
+}
+
+// The 2D trace's keys, checked through the status strip's text, which the
+// trace callback writes.
+void SelfTest::CheckTraceKeys() {
+    const auto has = [this](const char* text) { return plane_.Status().find(text) != std::string::npos; };
+    Key('T');
+    Check(has("trace on"), "T turns the 2D trace on: " + plane_.Status());
+    Key(VK_RIGHT);
+    const std::string first = plane_.Status();
+    Check(has("traced "), "Right starts the trace on the first graph: " + first);
+    Key(VK_UP);
+    Check(has("traced ") && plane_.Status() != first, "Up moves the trace on: " + plane_.Status());
+    Key(VK_NEXT);
+    Check(has("traced ") && plane_.Status() != first, "Page Down traces the next graph: " + plane_.Status());
+    Key('T');
+    Check(has("trace off") && !has("traced "), "T turns the trace off and the traced value goes: " + plane_.Status());
 }
 
 // No graph twice in a pane while its catalogue still has one it does not show.

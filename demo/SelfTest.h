@@ -39,6 +39,7 @@ private:
     void CheckCatalogue(const char* when);
     void CheckSpaceKeys(const std::string& dir);
     void CheckColorMapKey(const std::string& dir);
+    void CheckTraceKeys();
 };
 
 }  // namespace demo

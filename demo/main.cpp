@@ -30,9 +30,9 @@ const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
     "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   F: fast lines   "
     "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   K: colour by height   S: save pictures   "
-    "L: light / dark   "
-    "Esc: quit.   "
-    "Left drag pans (2D) or rotates (3D); right drag and the wheel (3D) zoom.";
+    "L: light / dark   Esc: quit.   "
+    "Left drag pans (2D) or rotates (3D); right drag and the wheel (3D) zoom.   "
+    "T: 2D trace   arrows, PgUp/PgDn: move it.";
 
 App* theApp = nullptr;
 
@@ -210,6 +210,14 @@ void App::OnKey(WPARAM key) {
         case 'K': space_.CycleColorMap(); break;
         case 'S': SavePictures(); break;
         case 'L': dark_ = !dark_, ApplyTheme(); break;
+        // The 2D trace, whichever pane is active: the arrow keys belong to no other.
+        case 'T':
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT: plane_.TraceKey(key); break;
         case VK_ESCAPE: Quit(); return;
         default: return;
     }

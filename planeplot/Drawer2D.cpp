@@ -55,6 +55,7 @@ void Drawer2D::Deinit() {
     surface->Deinit();
     surface.reset();
     graphs.clear();
+    traced = TracePoint{};
     initiated = false;
 }
 
@@ -128,8 +129,10 @@ void Drawer2D::HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t flag
     const PointerStep step = StepBetween(lastMouseX, lastMouseY, x, y);
     const std::int64_t dx = -step.dx;
     const std::int64_t dy = step.dy;
+    bool dragged = false;
     if (dragMode == DragMode::Pan) {
         if (flags & PLANEPLOT_HELD_PAN) {
+            dragged = true;
             viewWindow->Pan(dx, dy, proportionalZoom);
             UpdateFunctionGraphCaches();
             Render();
@@ -138,6 +141,7 @@ void Drawer2D::HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t flag
         }
     } else if (dragMode == DragMode::Zoom) {
         if (flags & PLANEPLOT_HELD_ZOOM) {
+            dragged = true;
             double ax = (viewWindow->width - 1) * 0.5;
             double ay = (viewWindow->height - 1) * 0.5;
             if (zoomToMouse) {
@@ -153,6 +157,9 @@ void Drawer2D::HandleMouseMove(std::int32_t x, std::int32_t y, std::int32_t flag
     }
     lastMouseX = x;
     lastMouseY = y;
+    if (trace && !dragged) {
+        ChangeTrace(PickAt(static_cast<double>(x), static_cast<double>(y), static_cast<double>(traceRadius)));
+    }
 }
 
 void Drawer2D::HandleMouseUp(std::int32_t button) {
@@ -390,6 +397,9 @@ void Drawer2D::InsertGraphAt(std::int32_t index) {
         Fail("Invalid index of inserted graph!");
     }
     graphs.insert(graphs.begin() + index, NewGraph<Record>());
+    if (traced.IsSet() && traced.graph >= index) {
+        ++traced.graph;
+    }
     UpdateGraphCache(index);
     Render();
 }
@@ -407,7 +417,16 @@ void Drawer2D::DeleteGraph(std::int32_t index) {
         Fail("Invalid index of deleted graph!");
     }
     graphs.erase(graphs.begin() + index);
+    const bool forgotten = traced.graph == index;
+    if (forgotten) {
+        traced = TracePoint{};
+    } else if (traced.graph > index) {
+        --traced.graph;
+    }
     Render();
+    if (forgotten && traceCallback) {
+        traceCallback(-1, 0.0, 0.0, 0.0);
+    }
 }
 
 std::int32_t Drawer2D::GraphCount() const {

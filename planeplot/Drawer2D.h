@@ -10,6 +10,7 @@
 #include "planeplot/Graphs.h"
 #include "planeplot/Labels.h"
 #include "planeplot/LineBatch.h"
+#include "planeplot/Pick.h"
 #include "planeplot/ViewWindow.h"
 #include "planeplot/planeplot.h"
 #include "planeplot/platform/Platform2D.h"
@@ -75,6 +76,19 @@ public:
     double GetDpi() const { return dpi; }
     const DpiMetrics& Metrics() const { return dpiMetrics; }
 
+    // Values under the pointer and the trace: see planeplot.h.
+    void PixelToWorld(double x, double y, double* worldX, double* worldY) const;
+    void WorldToPixel(double worldX, double worldY, double* x, double* y) const;
+    void Pick(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t* graphIndex, double* worldX,
+              double* worldY, double* along);
+    void SetTrace(bool value);
+    bool GetTrace() const { return trace; }
+    void SetTraceRadius(std::int32_t radius);
+    void SetTraceCallback(TraceCallback callback) { traceCallback = callback; }
+    void MoveTrace(std::int32_t steps);
+    void TraceGraph(std::int32_t index);
+    const TracePoint& Traced() const { return traced; }
+
     void AddGraph();
     void AddParametricGraph();
     void InsertGraph(std::int32_t index);
@@ -137,6 +151,15 @@ private:
         return adaptiveSampling && graph.Refined().IsValid() && graph.Refined().BaseCount() == graph.GetCacheSize();
     }
     void DrawBorder(const FrameResources& resources, const ViewState& frame);
+    // The traced point's ring and label, over everything else; nothing when no point is traced.
+    void DrawTrace(const FrameResources& resources, const ViewState& frame);
+    void DrawTraceLabel(const FrameResources& resources, const ViewState& frame, double x, double y);
+    // The nearest drawn point within radius pixels of (x, y).
+    TracePoint PickAt(double x, double y, double radius);
+    // Puts `next` in place with one frame, then tells the host; a point the
+    // same as the traced one changes, draws and calls nothing. Should the
+    // frame fail, the point traced before stays.
+    void ChangeTrace(const TracePoint& next);
 
     std::unique_ptr<Platform2D::System> system;
     bool initiated = false;
@@ -169,6 +192,14 @@ private:
     PlaneplotColors colors = PLANEPLOT_COLORS_ORIGINAL;
     double dpi = kDefaultDpi;
     DpiMetrics dpiMetrics;
+    // The trace: the setting, radius and callback live across Deinit, the point does not.
+    bool trace = false;
+    std::int32_t traceRadius = PLANEPLOT_TRACE_RADIUS_DEFAULT;
+    TraceCallback traceCallback = nullptr;
+    TracePoint traced;
+    // The graphs as a pick sees them, kept so that a pointer move allocates nothing.
+    std::vector<PickGraph> pickGraphs;
+    std::u16string traceText;
 };
 
 // Default colour of graph i without a properties callback: with n = i + 1,

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "planeplot/Drawer2D.h"
 #include "planeplot/Exceptions.h"
@@ -13,6 +14,11 @@ namespace P = Platform2D;
 namespace {
 
 constexpr float kLayoutBox = 65535.0f;
+// The trace's ring and label box at 96 dpi; the dpi scales them like every other fixed size.
+constexpr float kMarkerRadius = 4.0f;
+constexpr float kMarkerWidth = 2.0f;
+constexpr float kTracePadding = 3.0f;
+constexpr double kTraceOffset = 8.0;
 
 P::Point2F Point(double x, double y) { return P::Point2F{static_cast<float>(x), static_cast<float>(y)}; }
 P::ColorF ColorOf(const PlaneplotColor& c) { return P::ColorF{c.red, c.green, c.blue, c.alpha}; }
@@ -113,6 +119,7 @@ void Drawer2D::ComposeFrame(const FrameResources& r) {
     DrawYLabels(r, frame);
     DrawGraphs(r, frame);
     DrawBorder(r, frame);
+    DrawTrace(r, frame);
 }
 
 // Gathered, the lines of one direction are grouped by opacity, which changes
@@ -256,6 +263,57 @@ void Drawer2D::DrawBorder(const FrameResources& r, const ViewState& frame) {
     brush->SetColor(ColorOf(colors.borderInner));
     target.DrawRectangle(P::RectF{b, b, edge(frame.width, 2.0 * inset), edge(frame.height, 2.0 * inset)}, brush, b,
                          nullptr);
+}
+
+void Drawer2D::DrawTrace(const FrameResources& r, const ViewState& frame) {
+    if (!traced.IsSet() || static_cast<std::size_t>(traced.graph) >= graphs.size()) {
+        return;
+    }
+    const double x = frame.WorldToPixelX(traced.worldX);
+    const double y = frame.WorldToPixelY(traced.worldY);
+    // A point the view has left behind keeps its trace but shows nothing.
+    if (!(0.0 <= x && x < frame.width - 1.0 && 0.0 <= y && y < frame.height - 1.0)) {
+        return;
+    }
+    SetUpGraphBrush(*r.graph, traced.graph);
+    const auto f = static_cast<float>(dpiMetrics.factor);
+    r.target->DrawEllipse(P::EllipseF{Point(x, y), kMarkerRadius * f, kMarkerRadius * f}, r.graph, kMarkerWidth * f,
+                          nullptr);
+    try {
+        DrawTraceLabel(r, frame, x, y);
+    } catch (const std::bad_alloc&) {
+        // No memory for the text: the ring alone still shows the point.
+    }
+}
+
+void Drawer2D::DrawTraceLabel(const FrameResources& r, const ViewState& frame, double x, double y) {
+    // The axes' format pads to six characters; inside a box the padding is dropped.
+    auto trimmed = [](std::u16string& text) { text.erase(text.find_last_not_of(u' ') + 1); };
+    FormatLabelInto(traced.worldX, traceText);
+    FormatLabelInto(traced.worldY, spareText);
+    trimmed(traceText);
+    trimmed(spareText);
+    traceText += u", ";
+    traceText += spareText;
+    const Label label(*surface, traceText);
+    const P::TextMetrics metrics = label.Metrics();
+    // A layout that could not be made measures nothing: no box for it.
+    if (!(metrics.width > 0.0f && metrics.height > 0.0f)) {
+        return;
+    }
+    const float padding = kTracePadding * static_cast<float>(dpiMetrics.factor);
+    const LabelBox box = PlaceTraceLabel(x, y, metrics.width + 2.0 * padding, metrics.height + 2.0 * padding,
+                                         frame.width - 1.0, frame.height - 1.0, kTraceOffset * dpiMetrics.factor);
+    const P::RectF rect{box.left, box.top, box.right, box.bottom};
+    // The box takes the theme's background and a frame of its label colour,
+    // so that the label reads in any set of colours.
+    const PlaneplotColor& fill = colors.gradientTop;
+    const PlaneplotColor& edge = colors.labels;
+    r.interfaceBrush->SetColor(P::ColorF{fill.red, fill.green, fill.blue, 0.9f});
+    r.target->FillRectangle(rect, r.interfaceBrush);
+    r.interfaceBrush->SetColor(P::ColorF{edge.red, edge.green, edge.blue, 0.5f});
+    r.target->DrawRectangle(rect, r.interfaceBrush, dpiMetrics.lineWidth, nullptr);
+    label.Draw(*r.target, P::Point2F{box.left + padding, box.top + padding}, r.label);
 }
 
 }  // namespace QelGraphDrawer::Plane

@@ -205,4 +205,44 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetDpi(PlaneplotHandle handle, float*
     return Boundary(handle, [&](const Drawer2D& d) { WriteOutput(dpi, static_cast<float>(d.GetDpi())); });
 }
 
+// Values under the pointer and the trace
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_PixelToWorld(PlaneplotHandle handle, double x, double y, double* worldX,
+                                                        double* worldY) {
+    return Boundary(handle, [&](Drawer2D& d) { d.PixelToWorld(x, y, worldX, worldY); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_WorldToPixel(PlaneplotHandle handle, double worldX, double worldY,
+                                                        double* x, double* y) {
+    return Boundary(handle, [&](Drawer2D& d) { d.WorldToPixel(worldX, worldY, x, y); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Pick(PlaneplotHandle handle, int x, int y, int radius, int* graphIndex,
+                                                double* worldX, double* worldY, double* along) {
+    return Boundary(handle, [&](Drawer2D& d) { d.Pick(x, y, radius, graphIndex, worldX, worldY, along); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetTrace(PlaneplotHandle handle, int value) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetTrace(LowByte(value)); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetTrace(PlaneplotHandle handle, PlaneplotBool* value) {
+    return Boundary(handle, [&](Drawer2D& d) { WriteOutput(value, d.GetTrace()); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetTraceRadius(PlaneplotHandle handle, int radius) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetTraceRadius(radius); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetTraceCallback(PlaneplotHandle handle, TraceCallback callback) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetTraceCallback(callback); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_MoveTrace(PlaneplotHandle handle, int steps) {
+    return Boundary(handle, [&](Drawer2D& d) { d.MoveTrace(steps); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_TraceGraph(PlaneplotHandle handle, int graphIndex) {
+    return Boundary(handle, [&](Drawer2D& d) { d.TraceGraph(graphIndex); });
+}
+
 }  // extern "C"

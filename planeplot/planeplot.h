@@ -20,7 +20,12 @@
  * Planeplot_SetFastLines, Planeplot_GetFastLines, Planeplot_GetView,
  * Planeplot_SetView, Planeplot_ResetView, Planeplot_HandleMouseWheel,
  * Planeplot_GetVersion, Planeplot_SetColors, Planeplot_GetColors,
- * Planeplot_SetDpi and Planeplot_GetDpi. Those that change the view or an option check and
+ * Planeplot_SetDpi, Planeplot_GetDpi, Planeplot_PixelToWorld,
+ * Planeplot_WorldToPixel, Planeplot_Pick, Planeplot_SetTrace,
+ * Planeplot_GetTrace, Planeplot_SetTraceRadius, Planeplot_SetTraceCallback,
+ * Planeplot_MoveTrace and Planeplot_TraceGraph (and a trace step of
+ * Planeplot_HandleMouseMove whose frame fails keeps the point traced before).
+ * Those that change the view or an option check and
  * prepare all they need first and put the change in place with its refresh
  * and frame; should the frame still fail (a lost target that cannot be
  * recreated, no memory), the view, the options, the wheel's rest and the
@@ -294,6 +299,73 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetColors(PlaneplotHandle handle, Pla
  * and draws one frame. */
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetDpi(PlaneplotHandle handle, float dpi);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetDpi(PlaneplotHandle handle, float* dpi);
+
+/* Values under the pointer and the trace. */
+
+/* The view's own transform, client pixels with the origin at the top left,
+ * as the frame places every point, and its inverse: a round trip returns the
+ * point to within a few ulps. A coordinate that is not finite, in or out,
+ * returns 0 and writes nothing. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_PixelToWorld(PlaneplotHandle handle, double x, double y, double* worldX,
+                                                        double* worldY);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_WorldToPixel(PlaneplotHandle handle, double worldX, double worldY,
+                                                        double* x, double* y);
+
+/* Radii of Planeplot_Pick and of the trace, in pixels. */
+#define PLANEPLOT_TRACE_RADIUS_DEFAULT 8
+#define PLANEPLOT_TRACE_RADIUS_MAX 64
+
+/* The point of a drawn graph nearest to the client point (x, y), in the
+ * coordinates Planeplot_PixelToWorld takes, within radius pixels (0 ...
+ * PLANEPLOT_TRACE_RADIUS_MAX; outside it returns 0), measured to the segments
+ * as the frame draws them: never across a break or an undefined sample, and
+ * with adaptive sampling on along the refined chain. Writes the graph's
+ * index, the world point on the segment and along: the position on the
+ * graph's samples as index plus fraction. For a parametric graph along is
+ * j + t between the host's points j and j + 1. For a function graph it is the
+ * column: the point's x is xMin + along * (xMax - xMin) / count, with xMin,
+ * xMax and count as the update callback last got them for the whole view
+ * (refined points lie between columns at their fractional column). Ties go to
+ * the graph drawn last (the one on top). Nothing within the radius: returns 1
+ * with the index -1 and leaves the other three outputs as they were. All four
+ * outputs must be valid. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_Pick(PlaneplotHandle handle, int x, int y, int radius, int* graphIndex,
+                                                double* worldX, double* worldY, double* along);
+
+/* Called whenever the traced point changes, after its frame, with Pick's
+ * values; index -1 (and zeros) when the point goes. */
+typedef void(PLANEPLOT_CALL* TraceCallback)(int graphIndex, double worldX, double worldY, double along);
+
+/* Trace (off by default, kept across Deinit with its radius and callback;
+ * may be set before Init). On, a mouse move that is not a drag step picks
+ * under the pointer within the trace radius (PLANEPLOT_TRACE_RADIUS_DEFAULT
+ * until SetTraceRadius); when the picked point changes the library draws one
+ * frame with a ring in the graph's colour on the point and a box beside it
+ * with the point's coordinates "x, y" in the axes' label format, kept inside
+ * the window (right of and above the point, flipped left or below near an
+ * edge), and calls the trace callback. A move that changes nothing draws and
+ * calls nothing. Drags, the wheel and view changes keep the traced world
+ * point: the ring moves with the view and is not drawn while its point is
+ * outside the window (the point stays traced). Turning trace off removes a
+ * traced point with one frame; Deinit and deleting the traced graph forget
+ * it. The traced point's along is that of the samples when it was picked. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetTrace(PlaneplotHandle handle, int value);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetTrace(PlaneplotHandle handle, PlaneplotBool* value);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetTraceRadius(PlaneplotHandle handle, int radius);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetTraceCallback(PlaneplotHandle handle, TraceCallback callback);
+/* The keyboard's trace, whether or not the mouse's is on. MoveTrace moves the
+ * traced point by steps samples of its graph (negative backwards): the
+ * host's points of a parametric graph, the columns of a function graph; an
+ * undefined sample is stepped over, and the walk stops at the last defined
+ * sample of the chain. From a point between samples the first step goes to
+ * the next sample in the step's direction. Nothing traced returns 0. A step
+ * that changes nothing (at an end) draws and calls nothing. TraceGraph starts
+ * the trace on a graph, or switches it there, at its defined sample nearest
+ * the centre of the window (the lowest index among equals); a graph with no
+ * defined sample returns 0. Both draw one frame and call the trace callback
+ * when the point changes. */
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_MoveTrace(PlaneplotHandle handle, int steps);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_TraceGraph(PlaneplotHandle handle, int graphIndex);
 
 #ifdef __cplusplus
 }

@@ -102,6 +102,7 @@ struct NoopTarget final : HwndRenderTarget {
     void DrawRectangle(const RectF&, Brush*, float, StrokeStyle*) override { COUNT_PRIMITIVE(); }
     void DrawTextLayout(Point2F, TextLayout*, Brush*, DrawTextOptions) override { COUNT_PRIMITIVE(); }
     void DrawGeometry(Geometry*, Brush*, float, StrokeStyle*) override { COUNT_PRIMITIVE(); }
+    void DrawEllipse(const EllipseF&, Brush*, float, StrokeStyle*) override { COUNT_PRIMITIVE(); }
     HResult Resize(const SizeU&) override {
         COUNT();
         return kOk;

@@ -20,7 +20,7 @@ void SetClient(Platform2D::Rect rect);
 void SetCounting(bool on);
 std::uint64_t Calls();
 // The calls among them that draw: FillRectangle, DrawLine, DrawRectangle,
-// DrawTextLayout and DrawGeometry.
+// DrawTextLayout, DrawGeometry and DrawEllipse.
 std::uint64_t Primitives();
 void ResetCalls();
 

@@ -28,6 +28,7 @@ struct Point2F { float x, y; };                          // D2D1_POINT_2F
 struct RectF { float left, top, right, bottom; };        // D2D1_RECT_F
 struct SizeU { std::uint32_t width, height; };           // D2D1_SIZE_U
 struct GradientStop { float position; ColorF color; };   // D2D1_GRADIENT_STOP
+struct EllipseF { Point2F point; float radiusX, radiusY; };  // D2D1_ELLIPSE
 
 // The values match the platform's enumerations so the real layer passes them through.
 enum class FactoryType : std::int32_t { SingleThreaded = 0, MultiThreaded = 1 };  // D2D1_FACTORY_TYPE
@@ -141,6 +142,7 @@ public:
     virtual void DrawRectangle(const RectF& rect, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) = 0;
     virtual void DrawTextLayout(Point2F origin, TextLayout* layout, Brush* brush, DrawTextOptions options) = 0;
     virtual void DrawGeometry(Geometry* geometry, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) = 0;
+    virtual void DrawEllipse(const EllipseF& ellipse, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) = 0;
 };
 
 // ID2D1HwndRenderTarget.

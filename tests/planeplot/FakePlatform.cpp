@@ -54,6 +54,7 @@ const Recording::CallTable& Calls2D() {
         {"DrawGeometry", kPlain, {"geometry", "brush", "width", "style"}},
         {"Resize", kResult, {"width", "height"}},
         {"Release", kPlain, {}},
+        {"DrawEllipse", kPlain, {"x", "y", "radiusX", "radiusY", "brush", "width", "style"}},
         // the test host's callbacks
         {"host:Update", kPlain, {"index", "xMin", "xMax", "count"}},
         {"host:UpdateParametric", kPlain, {"index", "count"}},
@@ -275,6 +276,10 @@ public:
     void DrawGeometry(P::Geometry* geometry, P::Brush* brush, float width, P::StrokeStyle* style) override {
         this->Record("DrawGeometry",
                      {static_cast<double>(IdOf(geometry)), static_cast<double>(IdOf(brush)), width, Flag(style)});
+    }
+    void DrawEllipse(const P::EllipseF& e, P::Brush* brush, float width, P::StrokeStyle* style) override {
+        this->Record("DrawEllipse", {e.point.x, e.point.y, e.radiusX, e.radiusY, static_cast<double>(IdOf(brush)),
+                                     width, Flag(style)});
     }
 };
 

@@ -241,6 +241,12 @@ public:
         }
     }
     void DrawGeometry(Geometry* geometry, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) override;
+    void DrawEllipse(const EllipseF& ellipse, Brush* brush, float strokeWidth, StrokeStyle* strokeStyle) override {
+        if (ID2D1Brush* b = NativeBrush(brush)) {
+            const D2D1_ELLIPSE e{ToD2D(ellipse.point), ellipse.radiusX, ellipse.radiusY};
+            Target()->DrawEllipse(&e, b, strokeWidth, ToD2D(strokeStyle));
+        }
+    }
 
 protected:
     ID2D1RenderTarget* Target() const { return this->native_.Get(); }
