@@ -45,10 +45,10 @@ bool HostBoxToWorld(double xMin, double xMax, double yMin, double yMax, double z
 }
 
 Float4 EyeOf(const Matrix4& camera) {
-    // p_view = p * M with M = [R 0; t 1]: the eye is -t * R^T.
+    // Stored transposed: p_view = M p with M = [R t; 0 1], so the eye is -R^T t.
     float e[3];
     for (int i = 0; i < 3; ++i) {
-        e[i] = -(camera(3, 0) * camera(i, 0) + camera(3, 1) * camera(i, 1) + camera(3, 2) * camera(i, 2));
+        e[i] = -(camera(0, 3) * camera(0, i) + camera(1, 3) * camera(1, i) + camera(2, 3) * camera(2, i));
     }
     return {e[0], e[1], e[2], 1.0f};
 }
@@ -67,11 +67,11 @@ ScreenPoint Project(const Matrix4& camera, const Matrix4& projection, const View
     const double p[4] = {x, y, z, 1.0};
     double v[4] = {};
     for (int c = 0; c < 4; ++c) {
-        for (int k = 0; k < 4; ++k) v[c] += p[k] * camera(k, c);
+        for (int k = 0; k < 4; ++k) v[c] += camera(c, k) * p[k];
     }
     double clip[4] = {};
     for (int c = 0; c < 4; ++c) {
-        for (int k = 0; k < 4; ++k) clip[c] += v[k] * projection(k, c);
+        for (int k = 0; k < 4; ++k) clip[c] += projection(c, k) * v[k];
     }
     ScreenPoint s;
     if (!(clip[3] > 1e-9)) {

@@ -16,26 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "spaceplot/AxesBox.h"
 #include "spaceplot/Matrix4.h"
 #include "spaceplot/Mesh.h"
 
 namespace QelGraphDrawer::Space {
 
+// The labels' font size in pixels at 96 dots per inch: the 2D labels' size.
+constexpr float kAxesLabelFontSize = 12.0f;
+
 // The host's names of world axes X, Y and Z.
 constexpr char16_t kHostAxisOfWorld[3] = {u'x', u'z', u'y'};
-
-// An axis-aligned box in world coordinates; `empty` until a point is added.
-struct AxesBox {
-    std::array<double, 3> lo{0.0, 0.0, 0.0};
-    std::array<double, 3> hi{0.0, 0.0, 0.0};
-    bool empty = true;
-
-    // Points with any coordinate that is not finite are left out: a NaN
-    // marks an undefined point, and an infinity has no place on an axis.
-    void Add(double x, double y, double z);
-    void Add(const AxesBox& other);
-    bool operator==(const AxesBox&) const = default;
-};
 
 // The box of every defined position in `vertices` (a vertex type with a
 // Float4 `position`).
@@ -55,7 +46,10 @@ AxesBox BoxOfVertices(const Vertex* vertices, std::size_t count) {
 // size on that axis: it is drawn flat, with one tick at that value.
 bool HostBoxToWorld(double xMin, double xMax, double yMin, double yMax, double zMin, double zMax, AxesBox* out);
 
-// The eye of a row-vector view matrix (rotation and translation only).
+// Matrices here are as the camera stores them for the vertex programs:
+// transposed, so that a point is the column vector they multiply.
+
+// The eye of a view matrix (rotation and translation only).
 Float4 EyeOf(const Matrix4& camera);
 
 // For each world axis, whether the face of the box farther from the eye is

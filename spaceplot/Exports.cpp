@@ -162,4 +162,22 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle hand
     return Boundary(handle, [&](Drawer3D& d) { d.GetMultisampling(samples); });
 }
 
+// Axes
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxes(SpaceplotHandle handle, int on) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetAxes(on); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetAxes(SpaceplotHandle handle, int* on) {
+    return Boundary(handle, [&](Drawer3D& d) { d.GetAxes(on); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxesBox(SpaceplotHandle handle, double xMin, double xMax,
+                                                      double yMin, double yMax, double zMin, double zMax) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetAxesBox(xMin, xMax, yMin, yMax, zMin, zMax); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_ResetAxesBox(SpaceplotHandle handle) {
+    return Boundary(handle, [](Drawer3D& d) { d.ResetAxesBox(); });
+}
+
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "common/platform/Ref.h"
+#include "spaceplot/AxesBox.h"
 #include "spaceplot/platform/Platform3D.h"
 
 namespace QelGraphDrawer::Space {
@@ -34,6 +35,8 @@ public:
     std::uint8_t red = 0, green = 0, blue = 0;
     // 16-bit indices unless the mesh has more vertices than they can address.
     Platform3D::Format indexFormat = Platform3D::Format::R16Uint;
+    // Every defined vertex of the mesh, in world coordinates: the axes' automatic box.
+    AxesBox bounds;
 };
 
 // z = f(x, y) over the drawer's ranges.

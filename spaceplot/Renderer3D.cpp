@@ -1,5 +1,6 @@
 #include "spaceplot/Renderer3D.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <variant>
@@ -72,6 +73,9 @@ void Renderer3D::Create(std::uint32_t newSamples) {
         CreateRasterizerState();
         CreateConstantBuffers();
         CreateBackgroundVertexBuffer();
+        if (axesEnabled) {
+            CreateAxesObjects();
+        }
     } catch (...) {
         ReleaseAll();
         throw;
@@ -265,6 +269,7 @@ void Renderer3D::CreateBackgroundVertexBuffer() {
 }
 
 void Renderer3D::ReleaseAll() {
+    objects.axesVertexBuffer.Reset();
     ReleaseMultisampling();
     objects.sceneConstantBuffer.Reset();
     objects.objectConstantBuffer.Reset();
@@ -364,6 +369,9 @@ void Renderer3D::DrawScene(RenderTargetView* target, DepthStencilView* depth, Ra
                 }
             },
             graph);
+    }
+    if (axesEnabled) {
+        DrawAxes();
     }
 }
 
@@ -543,6 +551,81 @@ void Renderer3D::DrawMesh(const BaseGraph& record, const Pipeline& pipeline) {
     context.IASetIndexBuffer(record.indexBuffer.Get(), record.indexFormat, 0);
     context.IASetPrimitiveTopology(pipeline.topology);
     context.DrawIndexed(static_cast<std::uint32_t>(record.indexCount), 0, 0);
+}
+
+// ---- Axes ----------------------------------------------------------------
+
+namespace {
+
+// The grid a shade darker than the background's palest, the edges near black.
+constexpr Float4 kAxesGridColor{0.80f, 0.82f, 0.85f, 1.0f};
+constexpr Float4 kAxesEdgeColor{0.25f, 0.25f, 0.25f, 1.0f};
+
+}  // namespace
+
+void Renderer3D::SetAxesEnabled(bool on) {
+    if (on == axesEnabled) {
+        return;
+    }
+    if (on) {
+        // Storage first: a frame with axes on allocates nothing.
+        axesLines.resize(kMaxAxesLineVertices);
+        if (initiated) {
+            CreateAxesObjects();
+        }
+    } else {
+        objects.axesVertexBuffer.Reset();
+    }
+    axesEnabled = on;
+    axesCounts = {};
+}
+
+void Renderer3D::CreateAxesObjects() {
+    const BufferDesc desc{kMaxAxesLineVertices * static_cast<std::uint32_t>(sizeof(CurveVertex)), Usage::Default,
+                          kBindVertexBuffer, 0, 0, 0};
+    Ref<Buffer> buffer;
+    ThrowIfFailed(objects.device->CreateBuffer(desc, nullptr, buffer.Put()),
+                  "Internal error: cannot create the axes' vertex buffer.");
+    objects.axesVertexBuffer = std::move(buffer);
+}
+
+void Renderer3D::SetAxesLines(const CurveVertex* vertices, AxesLineCounts counts) {
+    const std::uint32_t total = counts.grid + counts.edges;
+    if (!axesEnabled || total > kMaxAxesLineVertices) {
+        axesCounts = {};
+        return;
+    }
+    std::copy(vertices, vertices + total, axesLines.begin());
+    axesCounts = counts;
+}
+
+void Renderer3D::DrawAxes() {
+    const std::uint32_t total = axesCounts.grid + axesCounts.edges;
+    if (total == 0 || !objects.axesVertexBuffer) {
+        return;
+    }
+    DeviceContext& context = *objects.context.Get();
+    const Box written{0, 0, 0, total * static_cast<std::uint32_t>(sizeof(CurveVertex)), 1, 1};
+    context.UpdateSubresource(objects.axesVertexBuffer.Get(), 0, &written, axesLines.data(), 0, 0);
+    // The lines are curves in two fixed colours: the curve programs draw them.
+    context.VSSetShader(objects.curveVertexShader.Get(), nullptr, 0);
+    context.PSSetShader(objects.curvePixelShader.Get(), nullptr, 0);
+    Buffer* objectBuffer = objects.objectConstantBuffer.Get();
+    context.VSSetConstantBuffers(1, 1, &objectBuffer);
+    context.IASetInputLayout(objects.curveInputLayout.Get());
+    Buffer* vertexBuffer = objects.axesVertexBuffer.Get();
+    const std::uint32_t stride = sizeof(CurveVertex);
+    const std::uint32_t offset = 0;
+    context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
+    context.IASetPrimitiveTopology(PrimitiveTopology::LineList);
+    if (axesCounts.grid > 0) {
+        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesGridColor, 0, 0);
+        context.Draw(axesCounts.grid, 0);
+    }
+    if (axesCounts.edges > 0) {
+        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesEdgeColor, 0, 0);
+        context.Draw(axesCounts.edges, axesCounts.grid);
+    }
 }
 
 }  // namespace QelGraphDrawer::Space

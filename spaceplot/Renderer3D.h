@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/platform/Ref.h"
+#include "spaceplot/Axes.h"
 #include "spaceplot/Graphs.h"
 #include "spaceplot/Matrix4.h"
 #include "spaceplot/Mesh.h"
@@ -59,6 +60,8 @@ public:
         Ref<Platform3D::Texture2D> multisampleDepthBuffer;
         Ref<Platform3D::DepthStencilView> multisampleDepthStencilView;
         Ref<Platform3D::RasterizerState> multisampleRasterizerState;
+        // Only while the axes are on: the box's lines, rewritten every frame.
+        Ref<Platform3D::Buffer> axesVertexBuffer;
     };
 
     // A colour target and its depth buffer, with their views.
@@ -113,6 +116,16 @@ public:
     std::uint32_t SampleCount() const { return samples; }
     void SetSampleCount(std::uint32_t count);
 
+    // ---- Axes ----------------------------------------------------------
+    // On: the axes' device objects are made now (when initiated) and by
+    // every Init and Recreate after; off gives them back. Throws and
+    // changes nothing when they cannot be made.
+    void SetAxesEnabled(bool on);
+    bool AxesEnabled() const { return axesEnabled; }
+    // The lines the next frames draw after the graphs, with depth: `grid`
+    // light vertices, then `edges` dark ones (a line list). Copied.
+    void SetAxesLines(const CurveVertex* vertices, AxesLineCounts counts);
+
     // For tests: what the renderer holds.
     const Objects& Held() const { return objects; }
 
@@ -151,6 +164,8 @@ private:
     void Unbind();
     void DrawBackground();
     void DrawMesh(const BaseGraph& record, const Pipeline& pipeline);
+    void CreateAxesObjects();
+    void DrawAxes();
 
     Platform3D::System& system;
     Platform3D::WindowHandle window = Platform3D::InvalidWindow();
@@ -158,6 +173,9 @@ private:
     bool lost = false;
     std::uint32_t samples = 1;
     Objects objects;
+    bool axesEnabled = false;
+    std::vector<CurveVertex> axesLines;
+    AxesLineCounts axesCounts;
 };
 
 }  // namespace QelGraphDrawer::Space

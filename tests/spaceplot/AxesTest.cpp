@@ -97,7 +97,8 @@ TEST(AxesFacesTest, EyeOfLookAtAndBackFacesForCameraAngles) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Float4 direction{-row.eye.x, -row.eye.y, -row.eye.z, 0.0f};
-        const Matrix4 view = Matrix4::LookAt(row.eye, direction, {0.0f, 1.0f, 0.0f, 0.0f});
+        Matrix4 view = Matrix4::LookAt(row.eye, direction, {0.0f, 1.0f, 0.0f, 0.0f});
+        view.Transpose();
         const Float4 eye = EyeOf(view);
         EXPECT_NEAR(eye.x, row.eye.x, 1e-4);
         EXPECT_NEAR(eye.y, row.eye.y, 1e-4);
@@ -244,7 +245,7 @@ TEST(AxesLabelsTest, KeptLabelsNeverOverlapOverACameraSweep) {
     box.Add(10, 1, 10);
     const Viewport viewport{0.0f, 0.0f, 320.0f, 240.0f, 0.0f, 1.0f};
     Matrix4 projection = Matrix4::Identity();
-    projection(2, 3) = 1.0f;  // w = view z
+    projection(3, 2) = 1.0f;  // w = view z
     projection(3, 3) = 0.0f;
     projection(0, 0) = 1.2f;
     projection(1, 1) = 1.6f;
@@ -256,7 +257,8 @@ TEST(AxesLabelsTest, KeptLabelsNeverOverlapOverACameraSweep) {
         const double pitch = 0.6 * std::sin(step * 0.3);
         const Float4 eye{static_cast<float>(40 * std::cos(pitch) * std::sin(yaw)), static_cast<float>(40 * std::sin(pitch)),
                          static_cast<float>(-40 * std::cos(pitch) * std::cos(yaw)), 1.0f};
-        const Matrix4 view = Matrix4::LookAt(eye, {-eye.x, -eye.y, -eye.z, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+        Matrix4 view = Matrix4::LookAt(eye, {-eye.x, -eye.y, -eye.z, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+        view.Transpose();
         labels.clear();
         for (int axis = 0; axis < 3; ++axis) {
             std::array<double, 3> a = NearestEdgeStart(box, eye, axis);
