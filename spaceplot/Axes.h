@@ -172,6 +172,20 @@ TickStep SearchTickStep(double lo, double hi, double pixels, double dx, double d
     return result;
 }
 
+// The z labels beside a vertical colour strip from `top` to `bottom` (pixels,
+// y down) for the z range lo ... hi: three to six values on multiples of a
+// 1, 2, 5 step, each at least a label's height (plus a third) from the next;
+// when no such step gives three, the two ends of the range and what fits
+// between them. A range of zero size has one label, at the middle. Writes
+// the values and their y positions (the label's vertical centre); false
+// when nothing fits (a strip shorter than a label, a range not finite).
+struct ColorBarLabel {
+    double value = 0.0;
+    double y = 0.0;
+};
+bool ColorBarLabels(double lo, double hi, double top, double bottom, double labelHeight,
+                    std::vector<ColorBarLabel>& labels);
+
 // The size of a label text as the axes estimate it without measuring glyphs:
 // the characters before the padding at `fontSize` pixels, each at most 0.6
 // of an em wide, one em and a third high.
