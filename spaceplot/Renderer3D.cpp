@@ -618,13 +618,15 @@ void Renderer3D::DrawAxes() {
     const std::uint32_t offset = 0;
     context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
     context.IASetPrimitiveTopology(PrimitiveTopology::LineList);
-    if (axesCounts.grid > 0) {
-        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesGridColor, 0, 0);
-        context.Draw(axesCounts.grid, 0);
-    }
+    // The edges first: the outermost grid lines lie on them, at the same
+    // depth, and the depth test then keeps the edges' colour.
     if (axesCounts.edges > 0) {
         context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesEdgeColor, 0, 0);
         context.Draw(axesCounts.edges, axesCounts.grid);
+    }
+    if (axesCounts.grid > 0) {
+        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesGridColor, 0, 0);
+        context.Draw(axesCounts.grid, 0);
     }
 }
 

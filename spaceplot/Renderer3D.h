@@ -123,7 +123,8 @@ public:
     void SetAxesEnabled(bool on);
     bool AxesEnabled() const { return axesEnabled; }
     // The lines the next frames draw after the graphs, with depth: `grid`
-    // light vertices, then `edges` dark ones (a line list). Copied.
+    // light vertices, then `edges` dark ones (a line list; the edges are
+    // drawn first). Copied.
     void SetAxesLines(const CurveVertex* vertices, AxesLineCounts counts);
 
     // For tests: what the renderer holds.

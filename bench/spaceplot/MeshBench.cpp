@@ -125,8 +125,11 @@ void Refresh(benchmark::State& state, MeshCase c) {
     state.counters["goal allocs"] = 0;
 }
 
-void PaintAndRotate(benchmark::State& state) {
+void PaintAndRotate(benchmark::State& state, bool axes) {
     Drawer drawer(kMeshCases[1]);
+    if (axes) {
+        Spaceplot_SetAxes(drawer.handle, 1);
+    }
     Bench::AllocationCount allocated;
     int x = 0;
     for (auto _ : state) {
@@ -146,7 +149,8 @@ const int registered = [] {
         benchmark::RegisterBenchmark((std::string("MeshBuild/") + c.name).c_str(), MeshBuild, c);
         benchmark::RegisterBenchmark((std::string("Refresh/") + c.name).c_str(), Refresh, c);
     }
-    benchmark::RegisterBenchmark("PaintAndRotateStep", PaintAndRotate);
+    benchmark::RegisterBenchmark("PaintAndRotateStep", PaintAndRotate, false);
+    benchmark::RegisterBenchmark("PaintAndRotateStep/axes", PaintAndRotate, true);
     return 0;
 }();
 

@@ -99,12 +99,12 @@ TEST_F(AxesDrawerTest, OnDrawsTheBoxLinesAfterTheGraphsInTwoColours) {
     std::vector<std::string> draws;
     for (const std::string& c : on)
         if (c.rfind("Draw(", 0) == 0) draws.push_back(c);
-    // The background, the grid and the edges.
+    // The background, the edges and the grid.
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(EdgeBox(), World(-10, 10.0 / 3.0, -10, 0, -10, 10.0 / 3.0));
     const std::vector<CurveVertex> lines = AxesVertices();
-    EXPECT_EQ(draws[2], "Draw(24, " + std::to_string(lines.size() - 24) + ")");
-    EXPECT_EQ(draws[1], "Draw(" + std::to_string(lines.size() - 24) + ", 0)");
+    EXPECT_EQ(draws[1], "Draw(24, " + std::to_string(lines.size() - 24) + ")");
+    EXPECT_EQ(draws[2], "Draw(" + std::to_string(lines.size() - 24) + ", 0)");
     EXPECT_GT(lines.size(), 24u);
 }
 
