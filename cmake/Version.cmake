@@ -21,10 +21,15 @@ function(plot_check_version header prefix)
 endfunction()
 
 # plot_check_changelog(<CHANGELOG.md>): the first "## <version>" heading is
-# the project version.
+# the project version; a "## Unreleased" entry above it gathers what the next
+# version will bring.
 function(plot_check_changelog changelog)
   file(STRINGS ${changelog} headings REGEX "^## ")
   list(GET headings 0 newest)
+  list(LENGTH headings count)
+  if(newest STREQUAL "## Unreleased" AND count GREATER 1)
+    list(GET headings 1 newest)
+  endif()
   if(NOT newest MATCHES "^## ${PROJECT_VERSION}( |$)")
     message(FATAL_ERROR "${changelog}: the newest entry is '${newest}', not ${PROJECT_VERSION}")
   endif()

@@ -68,6 +68,9 @@ int SelfTest::RunScreenshots(const std::string& dir, bool drag) {
     Save(plane_.Window(), dir, "planeplot-adaptive-off.png");
     Key('R');
     Save(space_.Window(), dir, "spaceplot.png");
+    Key('X');  // the same scene with the axes box
+    Save(space_.Window(), dir, "spaceplot-axes.png");
+    Key('X');
     CheckStatusAfterShrinking();
     if (drag) {
         // The 2D steps are checked through what the library then asks for:

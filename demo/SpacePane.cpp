@@ -83,6 +83,8 @@ std::string SpacePane::Status() const {
     int samples = 0;
     if (api().GetMultisampling(handle_, &samples))
         s += samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : ", multisampling off";
+    int axes = 0;
+    if (api().GetAxes(handle_, &axes)) s += axes ? ", axes" : "";
     if (!Initiated()) return s + ", de-initialised";
     if (needsRecovery_) return s + ", waiting for a size to draw at";
     float pitch = 0, yaw = 0, fieldOfView = 0;
@@ -118,6 +120,12 @@ void SpacePane::ToggleMultisampling() {
     // A device without four samples refuses them: the pane stays as it was.
     if (api().SetMultisampling(handle_, samples > 1 ? 1 : 4) != 1)
         Results().Note("Spaceplot_SetMultisampling(4) was refused: this device has no 4x multisampling");
+}
+
+void SpacePane::ToggleAxes() {
+    int on = 0;
+    if (!Available() || !Expect(api().GetAxes(handle_, &on), "GetAxes")) return;
+    Expect(api().SetAxes(handle_, on ? 0 : 1), "SetAxes");
 }
 
 namespace {

@@ -21,7 +21,7 @@ const wchar_t kMainClass[] = L"DemoMainWindow";
 const char kUsage[] =
     "usage: demo.exe [--full] [--screenshots DIR [--drag]] [--stress [CYCLES]]\n"
     "  --full             start with the heavy scene (every 2D graph, larger panes, finer 3D grids)\n"
-    "  --screenshots DIR  draw both panes, save demo.png, planeplot.png and spaceplot.png in DIR, exit\n"
+    "  --screenshots DIR  draw both panes, save demo.png, planeplot.png, spaceplot.png and spaceplot-axes.png in DIR, exit\n"
     "  --drag             with --screenshots: replay a pan, a zoom and a rotation, one picture after each\n"
     "  --stress [CYCLES]  drive the window through deletes, drags, toggles, zero sizes and CYCLES\n"
     "                     de-initialise/initialise rounds (default 20); exit 1 on any failure\n";
@@ -29,7 +29,7 @@ const char kUsage[] =
 const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
     "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   F: fast lines   "
-    "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   S: save pictures   Esc: quit.   "
+    "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   X: 3D axes   S: save pictures   Esc: quit.   "
     "Left drag pans (2D) or rotates (3D); right drag and the wheel (3D) zoom.";
 
 App* theApp = nullptr;
@@ -154,6 +154,7 @@ void App::OnKey(WPARAM key) {
                                             : std::string(active_->Title()) + " pane: no view to reset";
             break;
         case 'Q': space_.ToggleMultisampling(); break;
+        case 'X': space_.ToggleAxes(); break;
         case 'S': SavePictures(); break;
         case VK_ESCAPE: Quit(); return;
         default: return;

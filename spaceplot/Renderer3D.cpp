@@ -519,16 +519,22 @@ void Renderer3D::ReleaseMultisampling() {
     objects.backBuffer.Reset();
 }
 
-void Renderer3D::DrawBackground() {
+void Renderer3D::BindLineOrStrip(VertexShader* vertexShader, PixelShader* pixelShader, InputLayout* layout,
+                                 Buffer* vertexBuffer, std::uint32_t stride, PrimitiveTopology topology) {
     DeviceContext& context = *objects.context.Get();
-    context.VSSetShader(objects.backgroundVertexShader.Get(), nullptr, 0);
-    context.PSSetShader(objects.backgroundPixelShader.Get(), nullptr, 0);
-    context.IASetInputLayout(objects.backgroundInputLayout.Get());
-    Buffer* vertexBuffer = objects.backgroundVertexBuffer.Get();
-    const std::uint32_t stride = sizeof(BackgroundVertex);
+    context.VSSetShader(vertexShader, nullptr, 0);
+    context.PSSetShader(pixelShader, nullptr, 0);
+    context.IASetInputLayout(layout);
     const std::uint32_t offset = 0;
     context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
-    context.IASetPrimitiveTopology(PrimitiveTopology::TriangleStrip);
+    context.IASetPrimitiveTopology(topology);
+}
+
+void Renderer3D::DrawBackground() {
+    DeviceContext& context = *objects.context.Get();
+    BindLineOrStrip(objects.backgroundVertexShader.Get(), objects.backgroundPixelShader.Get(),
+                    objects.backgroundInputLayout.Get(), objects.backgroundVertexBuffer.Get(), sizeof(BackgroundVertex),
+                    PrimitiveTopology::TriangleStrip);
     context.Draw(4, 0);
     context.VSSetShader(nullptr, nullptr, 0);
     context.PSSetShader(nullptr, nullptr, 0);
@@ -608,16 +614,10 @@ void Renderer3D::DrawAxes() {
     const Box written{0, 0, 0, total * static_cast<std::uint32_t>(sizeof(CurveVertex)), 1, 1};
     context.UpdateSubresource(objects.axesVertexBuffer.Get(), 0, &written, axesLines.data(), 0, 0);
     // The lines are curves in two fixed colours: the curve programs draw them.
-    context.VSSetShader(objects.curveVertexShader.Get(), nullptr, 0);
-    context.PSSetShader(objects.curvePixelShader.Get(), nullptr, 0);
+    BindLineOrStrip(objects.curveVertexShader.Get(), objects.curvePixelShader.Get(), objects.curveInputLayout.Get(),
+                    objects.axesVertexBuffer.Get(), sizeof(CurveVertex), PrimitiveTopology::LineList);
     Buffer* objectBuffer = objects.objectConstantBuffer.Get();
     context.VSSetConstantBuffers(1, 1, &objectBuffer);
-    context.IASetInputLayout(objects.curveInputLayout.Get());
-    Buffer* vertexBuffer = objects.axesVertexBuffer.Get();
-    const std::uint32_t stride = sizeof(CurveVertex);
-    const std::uint32_t offset = 0;
-    context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
-    context.IASetPrimitiveTopology(PrimitiveTopology::LineList);
     // The edges first: the outermost grid lines lie on them, at the same
     // depth, and the depth test then keeps the edges' colour.
     if (axesCounts.edges > 0) {

@@ -163,6 +163,10 @@ private:
                    Platform3D::RasterizerState* rasterizer, const Viewport& viewport, const SceneConstants& scene,
                    const std::vector<Graph>& graphs);
     void Unbind();
+    // The programs, layout, one vertex buffer and topology of an unindexed draw.
+    void BindLineOrStrip(Platform3D::VertexShader* vertexShader, Platform3D::PixelShader* pixelShader,
+                         Platform3D::InputLayout* layout, Platform3D::Buffer* vertexBuffer, std::uint32_t stride,
+                         Platform3D::PrimitiveTopology topology);
     void DrawBackground();
     void DrawMesh(const BaseGraph& record, const Pipeline& pipeline);
     void CreateAxesObjects();

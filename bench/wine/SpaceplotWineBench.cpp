@@ -112,12 +112,21 @@ HWND MakeWindow() {
                            wc.hInstance, nullptr);
 }
 
-void Refreshes() {
-    SpaceplotExports api;
+// Spaceplot.dll with every export, or null after a line "<what> FAILED".
+HMODULE LoadSpaceplot(SpaceplotExports& api, const char* what) {
     HMODULE dll = LoadLibraryA("Spaceplot.dll");
     if (!dll || !winhost::ResolveAll(dll, api).empty()) {
-        std::printf("refresh FAILED: Spaceplot.dll or an export missing\n");
+        std::printf("%s FAILED: Spaceplot.dll or an export missing\n", what);
         if (dll) FreeLibrary(dll);
+        return nullptr;
+    }
+    return dll;
+}
+
+void Refreshes() {
+    SpaceplotExports api;
+    HMODULE dll = LoadSpaceplot(api, "refresh");
+    if (!dll) {
         return;
     }
     const HWND window = MakeWindow();
@@ -155,10 +164,8 @@ void Refreshes() {
 // 100 x 100 function graph in a 320 x 240 window, with the axes off and on.
 void AxesFrames() {
     SpaceplotExports api;
-    HMODULE dll = LoadLibraryA("Spaceplot.dll");
-    if (!dll || !winhost::ResolveAll(dll, api).empty()) {
-        std::printf("axes FAILED: Spaceplot.dll or an export missing\n");
-        if (dll) FreeLibrary(dll);
+    HMODULE dll = LoadSpaceplot(api, "axes");
+    if (!dll) {
         return;
     }
     const HWND window = MakeWindow();
