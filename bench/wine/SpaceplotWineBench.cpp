@@ -172,7 +172,10 @@ void AxesFrames() {
     SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER);
     host.n = 100;
     host.samples = Heights(host.n);
-    for (const int axes : {0, 1}) {
+    // Off and on twice, each round a drawer of its own: the first round pays
+    // for the device's first frames, so only the second is printed.
+    for (const int round : {0, 1, 2, 3}) {
+        const int axes = round % 2;
         SpaceplotHandle h = nullptr;
         if (!api.Create(&h) || !api.SetAxes(h, axes) || !api.Init(h, window)) {
             std::printf("axes FAILED: no drawer\n");
@@ -192,7 +195,9 @@ void AxesFrames() {
             paint = std::min(paint, painted - start);
             rotate = std::min(rotate, Now() - painted);
         }
-        std::printf("axes %s frame-ns %.0f rotate-step-ns %.0f\n", axes ? "on" : "off", paint, rotate);
+        if (round >= 2) {
+            std::printf("axes %s frame-ns %.0f rotate-step-ns %.0f\n", axes ? "on" : "off", paint, rotate);
+        }
         api.Destroy(h);
     }
     DestroyWindow(window);
