@@ -139,6 +139,10 @@ for b in json.load(open(os.path.join(out, "spaceplot.json")))["benchmarks"]:
             b["allocs/refresh"] == 0)
     elif name == "PaintAndRotateStep":
         row("3D paint + rotation step: allocations", f"{b['allocs/step']:g}", "0", b["allocs/step"] == 0)
+    elif name == "PaintAndRotateStep/axes":
+        row("3D paint + rotation step, axes on: allocations", f"{b['allocs/step']:g}", "0", b["allocs/step"] == 0)
+        row("3D paint + rotation step, axes on, native no-op layer: us",
+            f"{b['real_time'] * {'ns': 1e-3, 'us': 1.0, 'ms': 1e3}[b.get('time_unit', 'ns')]:.1f}", "", None)
 
 for line in open(os.path.join(out, "wine.txt")):
     w = line.split()
@@ -146,6 +150,9 @@ for line in open(os.path.join(out, "wine.txt")):
         continue
     if "FAILED" in w:
         row("Wine: " + line.strip(), "FAILED", "", False)
+    elif w[0] == "axes":
+        row(f"3D frame / rotation step, axes {w[1]}, under Wine: us",
+            f"{float(w[3])/1e3:.0f} / {float(w[5])/1e3:.0f}", "", None)
     elif w[0] == "mesh":
         case = " ".join(w[1:w.index("build-ns")])
         build, floor = float(w[w.index("build-ns") + 1]), float(w[w.index("floor-ns") + 1])

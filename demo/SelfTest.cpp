@@ -73,6 +73,9 @@ int SelfTest::RunScreenshots(const std::string& dir, bool drag) {
     Save(plane_.Window(), dir, "planeplot-dark.png");
     Save(space_.Window(), dir, "spaceplot-dark.png");
     Key('L');
+    Key('X');  // the same scene with the axes box
+    Save(space_.Window(), dir, "spaceplot-axes.png");
+    Key('X');
     CheckStatusAfterShrinking();
     if (drag) {
         // The 2D steps are checked through what the library then asks for:

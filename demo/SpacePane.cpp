@@ -86,6 +86,8 @@ std::string SpacePane::Status() const {
     int map = 0;
     if (api().GetColorMap(handle_, &map) && map != SPACEPLOT_COLOR_MAP_OFF)
         s += map == SPACEPLOT_COLOR_MAP_GREY ? ", grey by height" : ", blue-green-yellow by height";
+    int axes = 0;
+    if (api().GetAxes(handle_, &axes)) s += axes ? ", axes" : "";
     if (!Initiated()) return s + ", de-initialised";
     if (needsRecovery_) return s + ", waiting for a size to draw at";
     float pitch = 0, yaw = 0, fieldOfView = 0;
@@ -132,6 +134,12 @@ void SpacePane::CycleColorMap() {
     int map = SPACEPLOT_COLOR_MAP_OFF;
     if (!Available() || !Expect(api().GetColorMap(handle_, &map), "GetColorMap")) return;
     Expect(api().SetColorMap(handle_, (map + 1) % SPACEPLOT_COLOR_MAP_COUNT), "SetColorMap");
+}
+
+void SpacePane::ToggleAxes() {
+    int on = 0;
+    if (!Available() || !Expect(api().GetAxes(handle_, &on), "GetAxes")) return;
+    Expect(api().SetAxes(handle_, on ? 0 : 1), "SetAxes");
 }
 
 namespace {

@@ -16,6 +16,8 @@ public:
     std::string Status() const override;
     bool ResetView() override;
     void ToggleMultisampling();
+    // Key X: the axes box on and off.
+    void ToggleAxes();
     // What the library reports (0 when it cannot be read).
     float FieldOfView() const;
     int Multisampling() const;

@@ -44,6 +44,7 @@ check "the whole window holds both panes" atleast "$(count demo.png 'rgb(217,26,
 check "the pan moved the 2D picture" differ planeplot.png planeplot-pan.png
 check "the zoom changed the 2D picture" differ planeplot-pan.png planeplot-zoom.png
 check "the rotation turned the 3D picture" differ spaceplot.png spaceplot-rotate.png
+check "the axes box changed the 3D picture" differ spaceplot.png spaceplot-axes.png
 check "the zoom changed the 3D picture" differ spaceplot-rotate.png spaceplot-zoom.png
 check "the wheel changed the 3D picture" differ spaceplot-zoom.png spaceplot-wheel.png
 check "K coloured the 3D surfaces by height" differ spaceplot.png spaceplot-colormap.png

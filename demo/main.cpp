@@ -21,7 +21,7 @@ const wchar_t kMainClass[] = L"DemoMainWindow";
 const char kUsage[] =
     "usage: demo.exe [--full] [--screenshots DIR [--drag]] [--stress [CYCLES]]\n"
     "  --full             start with the heavy scene (every 2D graph, larger panes, finer 3D grids)\n"
-    "  --screenshots DIR  draw both panes, save demo.png, planeplot.png and spaceplot.png in DIR, exit\n"
+    "  --screenshots DIR  draw both panes, save demo.png, planeplot.png, spaceplot.png and spaceplot-axes.png in DIR, exit\n"
     "  --drag             with --screenshots: replay a pan, a zoom and a rotation, one picture after each\n"
     "  --stress [CYCLES]  drive the window through deletes, drags, toggles, zero sizes and CYCLES\n"
     "                     de-initialise/initialise rounds (default 20); exit 1 on any failure\n";
@@ -29,8 +29,8 @@ const char kUsage[] =
 const char kKeys[] =
     "Tab: switch pane   A: add graph   D: delete last   C: delete all   I: de-initialise / initialise   "
     "U: change the graphs   P: proportional zoom   M: zoom to mouse   R: adaptive   F: fast lines   "
-    "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   K: colour by height   S: save pictures   "
-    "L: light / dark   Esc: quit.   "
+    "H: light / heavy scene   Home: reset the view   Q: 4x multisampling   K: colour by height   X: 3D axes   "
+    "S: save pictures   L: light / dark   Esc: quit.   "
     "Left drag pans (2D) or rotates (3D); right drag and the wheel (3D) zoom.   "
     "T: 2D trace   arrows, PgUp/PgDn: move it.";
 
@@ -208,6 +208,7 @@ void App::OnKey(WPARAM key) {
             break;
         case 'Q': space_.ToggleMultisampling(); break;
         case 'K': space_.CycleColorMap(); break;
+        case 'X': space_.ToggleAxes(); break;
         case 'S': SavePictures(); break;
         case 'L': dark_ = !dark_, ApplyTheme(); break;
         // The 2D trace, whichever pane is active: the arrow keys belong to no other.

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/LabelFormat.h"
 #include "planeplot/ViewWindow.h"
 
 namespace QelGraphDrawer::Plane {
 
-// v as "%-6g" writes it, in UTF-16: ASCII only, so widening each byte is exact.
-std::u16string FormatLabel(double v);
-// The same into `text`, reusing its storage.
-void FormatLabelInto(double v, std::u16string& text);
+// The label text is the one both libraries write (common/LabelFormat.h).
+using QelGraphDrawer::FormatLabel;
+using QelGraphDrawer::FormatLabelInto;
 
 // The texts of the labels the step search measured last, in order: once the
 // search settles, exactly the labels to draw. Slots are overwritten, never

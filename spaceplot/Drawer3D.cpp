@@ -1,5 +1,6 @@
 #include "spaceplot/Drawer3D.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <variant>
 
 #include "common/Appearance.h"
+#include "common/LabelFormat.h"
 #include "common/PointerStep.h"
 #include "spaceplot/Bounds.h"
 #include "spaceplot/ColorMap.h"
@@ -37,6 +39,7 @@ void Upload(Renderer3D& renderer, BaseGraph& record, const Mesh<Vertex>& mesh, s
     // CheckMeshSize has bounded the byte width well below 32 bits.
     renderer.UploadMesh(record, mesh.vertices, mesh.VertexBytes(), mesh.indices, r, g, b);
     record.box = BoxOf(mesh.vertices, mesh.vertexCount);
+    record.bounds = BoxOfVertices(mesh.vertices, mesh.vertexCount);
 }
 
 }  // namespace
@@ -64,6 +67,7 @@ void Drawer3D::Init(WindowHandle window) {
     // renderer de-initialises itself) and leaves the drawer as it was.
     auto newRenderer = std::make_unique<Renderer3D>(*system);
     newRenderer->SetColors(colors);
+    newRenderer->SetAxesEnabled(axes);
     newRenderer->Init(window, static_cast<std::uint32_t>(multisampling), colorMap);
     auto newCamera = std::make_unique<Camera3D>(*system);
     newCamera->Init(window);
@@ -342,6 +346,7 @@ void Drawer3D::RenderToBitmap(void* pixels, std::int32_t width, std::int32_t hei
         }
         const SceneConstants scene{Matrix4::Identity(), camera->GetCameraMatrix(), camera->GetProjectionMatrix(),
                                    camera->GetLightPosition()};
+        PrepareAxes();
         renderer->DrawToMemory(camera->GetViewport(), scene, graphs, static_cast<std::uint32_t>(width),
                                static_cast<std::uint32_t>(height), static_cast<std::uint8_t*>(pixels),
                                static_cast<std::size_t>(stride));
@@ -663,6 +668,7 @@ void Drawer3D::DrawFrame() {
     }
     const SceneConstants scene{Matrix4::Identity(), camera->GetCameraMatrix(), camera->GetProjectionMatrix(),
                                camera->GetLightPosition()};
+    PrepareAxes();
     renderer->DrawFrame(camera->GetViewport(), scene, graphs);
 }
 
@@ -696,6 +702,124 @@ void Drawer3D::Pick(std::int32_t x, std::int32_t y, std::int32_t* graphIndex, fl
     *worldX = picked.world.x;
     *worldY = picked.world.y;
     *worldZ = picked.world.z;
+}
+
+// ---- Axes ----------------------------------------------------------------
+
+void Drawer3D::SetAxes(std::int32_t on) {
+    if (on != 0 && on != 1) {
+        Fail("Invalid axes setting: 0 or 1!");
+    }
+    if ((on == 1) == axes) {
+        return;
+    }
+    ChangeAxes([&] { axes = on == 1; });
+}
+
+void Drawer3D::GetAxes(std::int32_t* on) const {
+    if (on == nullptr) {
+        Fail("Cannot read the axes setting into nothing!");
+    }
+    *on = axes ? 1 : 0;
+}
+
+void Drawer3D::SetAxesBox(double xMin, double xMax, double yMin, double yMax, double zMin, double zMax) {
+    AxesBox box;
+    if (!HostBoxToWorld(xMin, xMax, yMin, yMax, zMin, zMax, &box)) {
+        Fail("Invalid axes box: every bound finite, within float range, and each minimum at most its maximum!");
+    }
+    ChangeAxes([&] {
+        hostBox = box;
+        hostBoxSet = true;
+    });
+}
+
+void Drawer3D::ResetAxesBox() {
+    ChangeAxes([&] { hostBoxSet = false; });
+}
+
+AxesBox Drawer3D::CurrentAxesBox() const {
+    if (hostBoxSet) {
+        return hostBox;
+    }
+    AxesBox box;
+    for (const Graph& graph : graphs) {
+        const BaseGraph& record = RecordOf(graph);
+        if (record.hasMesh) {
+            box.Add(record.bounds);
+        }
+    }
+    return box;
+}
+
+template <class Change>
+void Drawer3D::ChangeAxes(Change&& change) {
+    // Storage first, before anything changes: a frame with axes allocates nothing.
+    axesLineWork.resize(kMaxAxesLineVertices);
+    for (std::vector<double>& ticks : axesTicks) {
+        ticks.reserve(kMaxTicks + 1);
+    }
+    axesLabelText.reserve(32);
+    const bool beforeAxes = axes;
+    const bool beforeHostBoxSet = hostBoxSet;
+    const AxesBox beforeHostBox = hostBox;
+    change();
+    const bool drawn = axes || beforeAxes;
+    if (!initiated || !drawn) {
+        return;
+    }
+    try {
+        renderer->SetAxesEnabled(axes);
+        Render();
+    } catch (...) {
+        axes = beforeAxes;
+        hostBoxSet = beforeHostBoxSet;
+        hostBox = beforeHostBox;
+        try {
+            renderer->SetAxesEnabled(axes);
+        } catch (...) {
+            // Only turning back on can fail here; the frames then draw no axes.
+        }
+        throw;
+    }
+}
+
+void Drawer3D::PrepareAxes() {
+    if (!axes) {
+        return;
+    }
+    const AxesBox box = CurrentAxesBox();
+    AxesLineCounts counts;
+    if (!box.empty) {
+        const Matrix4 view = camera->GetCameraMatrix();
+        const Matrix4 projection = camera->GetProjectionMatrix();
+        const Viewport viewport = camera->GetViewport();
+        const Float4 eye = EyeOf(view);
+        const auto measure = [&](double v) {
+            FormatLabelInto(v, axesLabelText);
+            return EstimateLabelSize(axesLabelText, axesFontSize);
+        };
+        for (int axis = 0; axis < 3; ++axis) {
+            std::vector<double>& ticks = axesTicks[static_cast<std::size_t>(axis)];
+            std::array<double, 3> a = NearestEdgeStart(box, eye, axis);
+            std::array<double, 3> b = a;
+            b[static_cast<std::size_t>(axis)] = box.hi[static_cast<std::size_t>(axis)];
+            const ScreenPoint sa = Project(view, projection, viewport, a[0], a[1], a[2]);
+            const ScreenPoint sb = Project(view, projection, viewport, b[0], b[1], b[2]);
+            ticks.clear();
+            if (!sa.visible || !sb.visible) {
+                continue;
+            }
+            const double length = std::hypot(sb.x - sa.x, sb.y - sa.y);
+            const double dx = length > 0.0 ? (sb.x - sa.x) / length : 1.0;
+            const double dy = length > 0.0 ? (sb.y - sa.y) / length : 0.0;
+            SearchTickStep(box.lo[static_cast<std::size_t>(axis)], box.hi[static_cast<std::size_t>(axis)], length,
+                           dx, dy, measure, ticks);
+        }
+        counts = WriteAxesLines(box, BackFaces(box, eye), {&axesTicks[0], &axesTicks[1], &axesTicks[2]},
+                                axesLineWork.data(), static_cast<std::uint32_t>(axesLineWork.size()));
+    }
+    renderer->SetAxesLines(axesLineWork.data(), counts);
 }
 
 }  // namespace QelGraphDrawer::Space

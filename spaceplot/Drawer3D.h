@@ -3,10 +3,13 @@
 // The whole state of one 3D drawer behind the exports: its binding to a host
 // window, its renderer and camera, the graph list and the host's callbacks.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "spaceplot/Axes.h"
 #include "spaceplot/Camera3D.h"
 #include "spaceplot/Graphs.h"
 #include "spaceplot/Mesh.h"
@@ -74,6 +77,15 @@ public:
     // Colour by height: stored when not initiated, made and drawn when initiated.
     void SetColorMap(std::int32_t map);
     void GetColorMap(std::int32_t* map) const;
+    // ---- Axes: a box with a grid on its back faces and its edges ----------
+    // Kept across Deinit; may be changed before Init.
+    void SetAxes(std::int32_t on);
+    void GetAxes(std::int32_t* on) const;
+    // In the host's coordinates; see HostBoxToWorld for what fails.
+    void SetAxesBox(double xMin, double xMax, double yMin, double yMax, double zMin, double zMax);
+    void ResetAxesBox();
+    // The box the next frame is drawn with: the host's, or every graph's.
+    AxesBox CurrentAxesBox() const;
 
     void AddGraph();
     void AddParametricGraph();
@@ -119,6 +131,11 @@ private:
     void Recover();
     // Every device object given back: the graphs' buffers in list order, then the renderer's.
     void DropDevice();
+    // With the axes on: the box's lines for this camera, handed to the renderer.
+    void PrepareAxes();
+    // A change of the axes and its frame as one: a frame that fails undoes it.
+    template <class Change>
+    void ChangeAxes(Change&& change);
     // A camera move and its frame as one: a frame that fails puts the camera back.
     template <class Move>
     void MoveCamera(Move&& move);
@@ -153,6 +170,15 @@ private:
     bool recoveryTried = false;
     SpaceplotColors colors = SPACEPLOT_COLORS_ORIGINAL;
     double dpi = 96.0;
+    // The axes as the host asked for them; the working storage is reserved
+    // when they are turned on, so that a frame allocates nothing.
+    bool axes = false;
+    bool hostBoxSet = false;
+    AxesBox hostBox;
+    float axesFontSize = kAxesLabelFontSize;
+    std::array<std::vector<double>, 3> axesTicks;
+    std::vector<CurveVertex> axesLineWork;
+    std::u16string axesLabelText;
 };
 
 }  // namespace QelGraphDrawer::Space

@@ -194,4 +194,22 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetDpi(SpaceplotHandle handle, float*
     return Boundary(handle, [&](const Drawer3D& d) { d.GetDpi(dpi); });
 }
 
+// Axes
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxes(SpaceplotHandle handle, int on) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetAxes(on); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetAxes(SpaceplotHandle handle, int* on) {
+    return Boundary(handle, [&](Drawer3D& d) { d.GetAxes(on); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxesBox(SpaceplotHandle handle, double xMin, double xMax,
+                                                      double yMin, double yMax, double zMin, double zMax) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetAxesBox(xMin, xMax, yMin, yMax, zMin, zMax); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_ResetAxesBox(SpaceplotHandle handle) {
+    return Boundary(handle, [](Drawer3D& d) { d.ResetAxesBox(); });
+}
+
 }  // extern "C"

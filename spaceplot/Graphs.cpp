@@ -28,6 +28,7 @@ void BaseGraph::ClearMesh() {
     indexCount = 0;
     indexFormat = Platform3D::Format::R16Uint;
     hasMesh = false;
+    bounds = AxesBox{};
 }
 
 }  // namespace QelGraphDrawer::Space

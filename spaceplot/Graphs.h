@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "common/platform/Ref.h"
+#include "spaceplot/AxesBox.h"
 #include "spaceplot/platform/Platform3D.h"
 
 namespace QelGraphDrawer::Space {
@@ -43,6 +44,8 @@ public:
     Platform3D::Format indexFormat = Platform3D::Format::R16Uint;
     // The box of the mesh's defined vertices, set with it; read only while hasMesh.
     Box box;
+    // Every defined vertex of the mesh, in world coordinates: the axes' automatic box.
+    AxesBox bounds;
 };
 
 // z = f(x, y) over the drawer's ranges.

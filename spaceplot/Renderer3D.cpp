@@ -1,6 +1,7 @@
 #include "spaceplot/Renderer3D.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -83,6 +84,9 @@ void Renderer3D::Create(std::uint32_t newSamples, std::int32_t newColorMap) {
         CreateRasterizerState();
         CreateConstantBuffers();
         CreateBackgroundVertexBuffer();
+        if (axesEnabled) {
+            CreateAxesObjects();
+        }
         initiated = true;
         SetColorMap(newColorMap);
     } catch (...) {
@@ -296,6 +300,7 @@ void Renderer3D::SetColors(const SpaceplotColors& newColors) {
 void Renderer3D::ReleaseAll() {
     ReleasePickObjects();
     ReleaseHeightColors();
+    objects.axesVertexBuffer.Reset();
     ReleaseMultisampling();
     objects.sceneConstantBuffer.Reset();
     objects.objectConstantBuffer.Reset();
@@ -402,6 +407,10 @@ void Renderer3D::DrawScene(RenderTargetView* target, DepthStencilView* depth, Ra
                 }
             },
             graph);
+    }
+    // The axes stand among the graphs, with depth; the colour bar in front of everything.
+    if (axesEnabled) {
+        DrawAxes();
     }
     if (colorMap != 0) {
         DrawColorBar();
@@ -553,14 +562,20 @@ void Renderer3D::ReleaseMultisampling() {
 }
 
 void Renderer3D::BindBackgroundPrograms(Buffer* vertexBuffer) {
+    BindLineOrStrip(objects.backgroundVertexShader.Get(), objects.backgroundPixelShader.Get(),
+                    objects.backgroundInputLayout.Get(), vertexBuffer, sizeof(BackgroundVertex),
+                    PrimitiveTopology::TriangleStrip);
+}
+
+void Renderer3D::BindLineOrStrip(VertexShader* vertexShader, PixelShader* pixelShader, InputLayout* layout,
+                                 Buffer* vertexBuffer, std::uint32_t stride, PrimitiveTopology topology) {
     DeviceContext& context = *objects.context.Get();
-    context.VSSetShader(objects.backgroundVertexShader.Get(), nullptr, 0);
-    context.PSSetShader(objects.backgroundPixelShader.Get(), nullptr, 0);
-    context.IASetInputLayout(objects.backgroundInputLayout.Get());
-    const std::uint32_t stride = sizeof(BackgroundVertex);
+    context.VSSetShader(vertexShader, nullptr, 0);
+    context.PSSetShader(pixelShader, nullptr, 0);
+    context.IASetInputLayout(layout);
     const std::uint32_t offset = 0;
     context.IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
-    context.IASetPrimitiveTopology(PrimitiveTopology::TriangleStrip);
+    context.IASetPrimitiveTopology(topology);
 }
 
 void Renderer3D::DrawBackground() {
@@ -797,6 +812,77 @@ void Renderer3D::DrawColorBar() {
     BindBackgroundPrograms(objects.colorBarVertexBuffer.Get());
     context.Draw(kColorBarStripVertices, 0);
     context.Draw(4, kColorBarStripVertices);
+}
+
+// ---- Axes ----------------------------------------------------------------
+
+namespace {
+
+// The grid a shade darker than the background's palest, the edges near black.
+constexpr Float4 kAxesGridColor{0.80f, 0.82f, 0.85f, 1.0f};
+constexpr Float4 kAxesEdgeColor{0.25f, 0.25f, 0.25f, 1.0f};
+
+}  // namespace
+
+void Renderer3D::SetAxesEnabled(bool on) {
+    if (on == axesEnabled) {
+        return;
+    }
+    if (on) {
+        // Storage first: a frame with axes on allocates nothing.
+        axesLines.resize(kMaxAxesLineVertices);
+        if (initiated) {
+            CreateAxesObjects();
+        }
+    } else {
+        objects.axesVertexBuffer.Reset();
+    }
+    axesEnabled = on;
+    axesCounts = {};
+}
+
+void Renderer3D::CreateAxesObjects() {
+    const BufferDesc desc{kMaxAxesLineVertices * static_cast<std::uint32_t>(sizeof(CurveVertex)), Usage::Default,
+                          kBindVertexBuffer, 0, 0, 0};
+    Ref<Buffer> buffer;
+    ThrowIfFailed(objects.device->CreateBuffer(desc, nullptr, buffer.Put()),
+                  "Internal error: cannot create the axes' vertex buffer.");
+    objects.axesVertexBuffer = std::move(buffer);
+}
+
+void Renderer3D::SetAxesLines(const CurveVertex* vertices, AxesLineCounts counts) {
+    const std::uint32_t total = counts.grid + counts.edges;
+    if (!axesEnabled || total > kMaxAxesLineVertices) {
+        axesCounts = {};
+        return;
+    }
+    std::copy(vertices, vertices + total, axesLines.begin());
+    axesCounts = counts;
+}
+
+void Renderer3D::DrawAxes() {
+    const std::uint32_t total = axesCounts.grid + axesCounts.edges;
+    if (total == 0 || !objects.axesVertexBuffer) {
+        return;
+    }
+    DeviceContext& context = *objects.context.Get();
+    const Platform3D::Box written{0, 0, 0, total * static_cast<std::uint32_t>(sizeof(CurveVertex)), 1, 1};
+    context.UpdateSubresource(objects.axesVertexBuffer.Get(), 0, &written, axesLines.data(), 0, 0);
+    // The lines are curves in two fixed colours: the curve programs draw them.
+    BindLineOrStrip(objects.curveVertexShader.Get(), objects.curvePixelShader.Get(), objects.curveInputLayout.Get(),
+                    objects.axesVertexBuffer.Get(), sizeof(CurveVertex), PrimitiveTopology::LineList);
+    Buffer* objectBuffer = objects.objectConstantBuffer.Get();
+    context.VSSetConstantBuffers(1, 1, &objectBuffer);
+    // The edges first: the outermost grid lines lie on them, at the same
+    // depth, and the depth test then keeps the edges' colour.
+    if (axesCounts.edges > 0) {
+        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesEdgeColor, 0, 0);
+        context.Draw(axesCounts.edges, axesCounts.grid);
+    }
+    if (axesCounts.grid > 0) {
+        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesGridColor, 0, 0);
+        context.Draw(axesCounts.grid, 0);
+    }
 }
 
 }  // namespace QelGraphDrawer::Space

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/platform/Ref.h"
+#include "spaceplot/Axes.h"
 #include "spaceplot/Graphs.h"
 #include "spaceplot/Matrix4.h"
 #include "spaceplot/Mesh.h"
@@ -66,6 +67,8 @@ public:
         Ref<Platform3D::VertexShader> heightVertexShader;
         Ref<Platform3D::Buffer> heightConstantBuffer;
         Ref<Platform3D::Buffer> colorBarVertexBuffer;
+        // Only while the axes are on: the box's lines, rewritten every frame.
+        Ref<Platform3D::Buffer> axesVertexBuffer;
     };
 
     // A colour target and its depth buffer, with their views.
@@ -133,6 +136,16 @@ public:
     const SpaceplotColors& Colors() const { return colors; }
     // Only the colours, for a renderer that holds no device objects.
     void KeepColors(const SpaceplotColors& kept) { colors = kept; }
+    // ---- Axes ----------------------------------------------------------
+    // On: the axes' device objects are made now (when initiated) and by
+    // every Init and Recreate after; off gives them back. Throws and
+    // changes nothing when they cannot be made.
+    void SetAxesEnabled(bool on);
+    bool AxesEnabled() const { return axesEnabled; }
+    // The lines the next frames draw after the graphs, with depth: `grid`
+    // light vertices, then `edges` dark ones (a line list; the edges are
+    // drawn first). Copied.
+    void SetAxesLines(const CurveVertex* vertices, AxesLineCounts counts);
 
     // For tests: what the renderer holds.
     const Objects& Held() const { return objects; }
@@ -209,6 +222,12 @@ private:
     void ReleaseHeightColors();
     void BindHeightColors(const std::vector<Graph>& graphs);
     void DrawColorBar();
+    // The programs, layout, one vertex buffer and topology of an unindexed draw.
+    void BindLineOrStrip(Platform3D::VertexShader* vertexShader, Platform3D::PixelShader* pixelShader,
+                         Platform3D::InputLayout* layout, Platform3D::Buffer* vertexBuffer, std::uint32_t stride,
+                         Platform3D::PrimitiveTopology topology);
+    void CreateAxesObjects();
+    void DrawAxes();
 
     Platform3D::System& system;
     Platform3D::WindowHandle window = Platform3D::InvalidWindow();
@@ -219,6 +238,9 @@ private:
     Objects objects;
     PickObjects pick;
     SpaceplotColors colors = SPACEPLOT_COLORS_ORIGINAL;
+    bool axesEnabled = false;
+    std::vector<CurveVertex> axesLines;
+    AxesLineCounts axesCounts;
 };
 
 }  // namespace QelGraphDrawer::Space

@@ -17,6 +17,9 @@
  * has turned), Spaceplot_DeleteGraph (the graph is gone), the seven callback
  * setters (the callback is set), the three Add exports (the graph is in the
  * list) and Spaceplot_UpdateGraphCache(s) (what was rebuilt stays).
+ * The axes exports (Spaceplot_SetAxes, Spaceplot_GetAxes,
+ * Spaceplot_SetAxesBox, Spaceplot_ResetAxesBox) change nothing when they
+ * return 0, even when it is their frame that failed.
  *
  * A lost device (removed or reset by the driver, a GPU timeout, a switch of
  * GPU or of session) needs nothing from the host: the export that meets it
@@ -250,6 +253,24 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetColors(SpaceplotHandle handle, Spa
  * as it does to Planeplot_SetDpi, so that later text and line widths follow. */
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetDpi(SpaceplotHandle handle, float dpi);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetDpi(SpaceplotHandle handle, float* dpi);
+
+/* Axes: a box around the graphs with a light grid at the ticks on its three
+ * faces farthest from the camera and its edges in a thin dark line, drawn
+ * with depth. Off (0) by default; 1 turns them on, any other value fails.
+ * The setting may be changed before Init and is kept across Deinit; an
+ * initiated drawer draws one frame when it changes. The box is every
+ * defined point of every graph, or the host's (Spaceplot_SetAxesBox, in the
+ * host's x, y and z: a function's x and y and its value z). A host box fails
+ * on a bound that is NaN, infinite or beyond float range, or a minimum above
+ * its maximum; a minimum equal to its maximum is a flat box with one tick on
+ * that axis. Spaceplot_ResetAxesBox returns to the graphs' box. Both draw a
+ * frame only while the axes are on. Ticks fall on multiples of 1, 2 or 5
+ * times a power of ten, as far apart on the screen as a label needs. */
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxes(SpaceplotHandle handle, int on);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetAxes(SpaceplotHandle handle, int* on);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxesBox(SpaceplotHandle handle, double xMin, double xMax,
+                                                      double yMin, double yMax, double zMin, double zMax);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_ResetAxesBox(SpaceplotHandle handle);
 
 #ifdef __cplusplus
 }

@@ -127,8 +127,11 @@ void Refresh(benchmark::State& state, MeshCase c, int map) {
     state.counters["goal allocs"] = 0;
 }
 
-void PaintAndRotate(benchmark::State& state, int map) {
+void PaintAndRotate(benchmark::State& state, int map, bool axes) {
     Drawer drawer(kMeshCases[1], map);
+    if (axes) {
+        Spaceplot_SetAxes(drawer.handle, 1);
+    }
     Bench::AllocationCount allocated;
     int x = 0;
     for (auto _ : state) {
@@ -149,13 +152,15 @@ const int registered = [] {
         benchmark::RegisterBenchmark((std::string("Refresh/") + c.name).c_str(), Refresh, c,
                                      SPACEPLOT_COLOR_MAP_OFF);
     }
-    benchmark::RegisterBenchmark("PaintAndRotateStep", PaintAndRotate, SPACEPLOT_COLOR_MAP_OFF);
+    benchmark::RegisterBenchmark("PaintAndRotateStep", PaintAndRotate, SPACEPLOT_COLOR_MAP_OFF, false);
     // Colour by height: the refresh and the frame with a map on.
     for (const MeshCase& c : kMeshCases) {
         benchmark::RegisterBenchmark((std::string("Refresh/") + c.name + "/colormap").c_str(), Refresh, c,
                                      SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW);
     }
-    benchmark::RegisterBenchmark("PaintAndRotateStep/colormap", PaintAndRotate, SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW);
+    benchmark::RegisterBenchmark("PaintAndRotateStep/colormap", PaintAndRotate, SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW,
+                                 false);
+    benchmark::RegisterBenchmark("PaintAndRotateStep/axes", PaintAndRotate, SPACEPLOT_COLOR_MAP_OFF, true);
     return 0;
 }();
 

@@ -233,6 +233,50 @@ void Picks() {
     FreeLibrary(dll);
 }
 
+// A frame (a paint) and a rotation step (a drag move and its frame) of a
+// 100 x 100 function graph in a 320 x 240 window, with the axes off and on.
+void AxesFrames() {
+    SpaceplotExports api;
+    HMODULE dll = LoadSpaceplot(api, "axes");
+    if (!dll) {
+        return;
+    }
+    const HWND window = MakeWindow();
+    SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER);
+    host.n = 100;
+    host.samples = Heights(host.n);
+    // Off and on twice, each round a drawer of its own: the first round pays
+    // for the device's first frames, so only the second is printed.
+    for (const int round : {0, 1, 2, 3}) {
+        const int axes = round % 2;
+        SpaceplotHandle h = nullptr;
+        if (!api.Create(&h) || !api.SetAxes(h, axes) || !api.Init(h, window)) {
+            std::printf("axes FAILED: no drawer\n");
+            continue;
+        }
+        api.SetGetFunctionGraphPropertiesCallback(h, &FunctionProperties);
+        api.SetUpdateFunctionGraphCallback(h, &FunctionValues);
+        api.AddGraph(h);
+        api.HandleMouseDown(h, 0, 0, SPACEPLOT_BUTTON_ROTATE, 0);
+        double paint = 1e300;
+        double rotate = 1e300;
+        for (int i = 0; i < 40; ++i) {
+            const double start = Now();
+            api.HandlePaint(h);
+            const double painted = Now();
+            api.HandleMouseMove(h, i % 2, i % 2, SPACEPLOT_HELD_ROTATE);
+            paint = std::min(paint, painted - start);
+            rotate = std::min(rotate, Now() - painted);
+        }
+        if (round >= 2) {
+            std::printf("axes %s frame-ns %.0f rotate-step-ns %.0f\n", axes ? "on" : "off", paint, rotate);
+        }
+        api.Destroy(h);
+    }
+    DestroyWindow(window);
+    FreeLibrary(dll);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +285,7 @@ int main(int argc, char** argv) {
     if (!meshOnly) {
         Refreshes();
         Picks();
+        AxesFrames();
     }
     std::fflush(stdout);
     return 0;

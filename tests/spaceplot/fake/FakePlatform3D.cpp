@@ -152,12 +152,13 @@ public:
     }
     void UpdateSubresource(P::Buffer* resource, std::uint32_t subresource, const P::Box* box, const void* data,
                            std::uint32_t rowPitch, std::uint32_t depthPitch) override {
-        // A buffer update copies the whole buffer from `data`.
+        // A buffer update copies the whole buffer from `data`, or the bytes of the box.
         const auto* buffer = dynamic_cast<const FakeBuffer*>(resource);
+        const std::uint32_t bytes = box ? box->right - box->left : buffer ? buffer->desc.byteWidth : 0;
         state.Log(id, "UpdateSubresource(" + L(resource) + ", " + Num(std::uint64_t{subresource}) + ", " +
                       (box ? "box" : "null") + ", " + Num(std::uint64_t{rowPitch}) + ", " +
                       Num(std::uint64_t{depthPitch}) + ")",
-                  buffer ? Bytes(data, buffer->desc.byteWidth) : std::vector<std::uint8_t>{});
+                  buffer ? Bytes(data, bytes) : std::vector<std::uint8_t>{});
     }
     void ClearState() override { state.Log(id, "ClearState()"); }
     void ResolveSubresource(P::Texture2D* destination, std::uint32_t destinationSubresource, P::Texture2D* source,

@@ -1,0 +1,246 @@
+#include "spaceplot/Axes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace QelGraphDrawer::Space {
+
+void AxesBox::Add(double x, double y, double z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+        return;
+    }
+    const std::array<double, 3> p{x, y, z};
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = empty ? p[a] : std::min(lo[a], p[a]);
+        hi[a] = empty ? p[a] : std::max(hi[a], p[a]);
+    }
+    empty = false;
+}
+
+void AxesBox::Add(const AxesBox& other) {
+    if (!other.empty) {
+        Add(other.lo[0], other.lo[1], other.lo[2]);
+        Add(other.hi[0], other.hi[1], other.hi[2]);
+    }
+}
+
+bool HostBoxToWorld(double xMin, double xMax, double yMin, double yMax, double zMin, double zMax, AxesBox* out) {
+    // The world is drawn in float: a bound beyond it has no vertex to stand at.
+    constexpr double kLimit = std::numeric_limits<float>::max();
+    for (const double v : {xMin, xMax, yMin, yMax, zMin, zMax}) {
+        if (!(std::fabs(v) <= kLimit)) {
+            return false;
+        }
+    }
+    if (!(xMin <= xMax) || !(yMin <= yMax) || !(zMin <= zMax)) {
+        return false;
+    }
+    AxesBox box;
+    box.lo = {xMin, zMin, yMin};
+    box.hi = {xMax, zMax, yMax};
+    box.empty = false;
+    *out = box;
+    return true;
+}
+
+Float4 EyeOf(const Matrix4& camera) {
+    // Stored transposed: p_view = M p with M = [R t; 0 1], so the eye is -R^T t.
+    float e[3];
+    for (int i = 0; i < 3; ++i) {
+        e[i] = -(camera(0, 3) * camera(0, i) + camera(1, 3) * camera(1, i) + camera(2, 3) * camera(2, i));
+    }
+    return {e[0], e[1], e[2], 1.0f};
+}
+
+std::array<bool, 3> BackFaces(const AxesBox& box, const Float4& eye) {
+    const double e[3] = {eye.x, eye.y, eye.z};
+    std::array<bool, 3> far{};
+    for (int a = 0; a < 3; ++a) {
+        far[a] = e[a] < 0.5 * (box.lo[a] + box.hi[a]);
+    }
+    return far;
+}
+
+ScreenPoint Project(const Matrix4& camera, const Matrix4& projection, const Viewport& viewport, double x, double y,
+                    double z) {
+    const double p[4] = {x, y, z, 1.0};
+    double v[4] = {};
+    for (int c = 0; c < 4; ++c) {
+        for (int k = 0; k < 4; ++k) v[c] += camera(c, k) * p[k];
+    }
+    double clip[4] = {};
+    for (int c = 0; c < 4; ++c) {
+        for (int k = 0; k < 4; ++k) clip[c] += projection(c, k) * v[k];
+    }
+    ScreenPoint s;
+    if (!(clip[3] > 1e-9)) {
+        return s;
+    }
+    s.x = viewport.topLeftX + (clip[0] / clip[3] + 1.0) * 0.5 * viewport.width;
+    s.y = viewport.topLeftY + (1.0 - clip[1] / clip[3]) * 0.5 * viewport.height;
+    s.visible = std::isfinite(s.x) && std::isfinite(s.y);
+    return s;
+}
+
+bool TicksOf(double lo, double hi, double step, std::vector<double>& ticks) {
+    ticks.clear();
+    if (!(step > 0.0) || !(lo <= hi)) {
+        return false;
+    }
+    const double first = std::ceil(lo / step);
+    const double last = std::floor(hi / step);
+    if (!std::isfinite(first) || !std::isfinite(last) || last - first + 1.0 > static_cast<double>(kMaxTicks)) {
+        return false;
+    }
+    for (double i = first; i <= last; i += 1.0) {
+        // Adding 0 turns -0 into 0: a tick at zero reads "0", never "-0".
+        ticks.push_back(i * step + 0.0);
+    }
+    return true;
+}
+
+namespace {
+
+void Line(CurveVertex* out, std::uint32_t& n, const double a[3], const double b[3]) {
+    out[n++].position = {static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]), 1.0f};
+    out[n++].position = {static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]), 1.0f};
+}
+
+}  // namespace
+
+AxesLineCounts WriteAxesLines(const AxesBox& box, const std::array<bool, 3>& backFaces,
+                              const std::array<const std::vector<double>*, 3>& ticks, CurveVertex* out,
+                              std::uint32_t capacity) {
+    AxesLineCounts counts;
+    if (box.empty || capacity < kMaxAxesLineVertices) {
+        return counts;
+    }
+    std::uint32_t n = 0;
+    // On the far face across axis `face`, a line along axis `along` at every tick of the third axis.
+    for (int face = 0; face < 3; ++face) {
+        const double plane = backFaces[face] ? box.hi[face] : box.lo[face];
+        for (int along = 0; along < 3; ++along) {
+            if (along == face) {
+                continue;
+            }
+            const int across = 3 - face - along;
+            const std::vector<double>* at = ticks[across];
+            if (at == nullptr) {
+                continue;
+            }
+            std::size_t written = 0;
+            for (const double t : *at) {
+                if (written++ == kMaxTicks) {
+                    break;
+                }
+                double a[3];
+                double b[3];
+                a[face] = b[face] = plane;
+                a[across] = b[across] = t;
+                a[along] = box.lo[along];
+                b[along] = box.hi[along];
+                Line(out, n, a, b);
+            }
+        }
+    }
+    counts.grid = n;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3;
+        const int v = (axis + 2) % 3;
+        for (int corner = 0; corner < 4; ++corner) {
+            double a[3];
+            double b[3];
+            a[u] = b[u] = (corner & 1) ? box.hi[u] : box.lo[u];
+            a[v] = b[v] = (corner & 2) ? box.hi[v] : box.lo[v];
+            a[axis] = box.lo[axis];
+            b[axis] = box.hi[axis];
+            Line(out, n, a, b);
+        }
+    }
+    counts.edges = n - counts.grid;
+    return counts;
+}
+
+std::array<double, 3> NearestEdgeStart(const AxesBox& box, const Float4& eye, int axis) {
+    const double e[3] = {eye.x, eye.y, eye.z};
+    std::array<double, 3> p{};
+    p[axis] = box.lo[axis];
+    for (int a = 0; a < 3; ++a) {
+        if (a != axis) {
+            // The nearer of the two bounds on each other axis; on a tie, the lower one.
+            p[a] = std::fabs(e[a] - box.hi[a]) < std::fabs(e[a] - box.lo[a]) ? box.hi[a] : box.lo[a];
+        }
+    }
+    return p;
+}
+
+void DropOverlapping(std::vector<LabelPlacement>& labels, double width, double height) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        LabelPlacement& l = labels[i];
+        l.kept = l.x >= 0.0 && l.y >= 0.0 && l.x + l.size.width <= width && l.y + l.size.height <= height;
+        for (std::size_t j = 0; j < i && l.kept; ++j) {
+            const LabelPlacement& k = labels[j];
+            if (k.kept && l.x < k.x + k.size.width && k.x < l.x + l.size.width && l.y < k.y + k.size.height &&
+                k.y < l.y + l.size.height) {
+                l.kept = false;
+            }
+        }
+    }
+}
+
+bool SpacedColorBarLabels(double lo, double hi, double top, double bottom, double labelHeight,
+                    std::vector<ColorBarLabel>& labels) {
+    labels.clear();
+    const double pixels = bottom - top;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo <= hi) || !(labelHeight > 0.0) || !(pixels >= labelHeight) ||
+        !std::isfinite(pixels)) {
+        return false;
+    }
+    if (lo == hi) {
+        labels.push_back({lo + 0.0, 0.5 * (top + bottom)});
+        return true;
+    }
+    const auto at = [&](double v) { return bottom - (v - lo) / (hi - lo) * pixels; };
+    const double gap = labelHeight * 4.0 / 3.0;
+    constexpr std::size_t kMost = 6;
+    constexpr std::size_t kLeast = 3;
+    std::vector<double> ticks;
+    ticks.reserve(kMaxTicks + 1);
+    const auto tall = [&](double) { return LabelSize{0.0, gap}; };
+    const TickStep found = SearchTickStep(lo, hi, pixels, 0.0, 1.0, tall, ticks);
+    double step = found.step;
+    // Fewer than six: the next steps of 1, 2, 5 until they are.
+    for (int guard = 0; found.found && ticks.size() > kMost && guard < 64; ++guard) {
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        step *= mantissa < 1.5 ? 2.0 : mantissa < 3.0 ? 2.5 : 2.0;
+        TicksOf(lo, hi, step, ticks);
+    }
+    if (found.found && ticks.size() >= kLeast && ticks.size() <= kMost) {
+        for (const double v : ticks) {
+            labels.push_back({v, at(v)});
+        }
+        return true;
+    }
+    // The ends, and the ticks between them that keep a gap from both.
+    labels.push_back({lo + 0.0, at(lo)});
+    for (const double v : ticks) {
+        if (labels.size() + 1 < kMost && at(v) <= labels.back().y - gap && at(v) >= at(hi) + gap) {
+            labels.push_back({v, at(v)});
+        }
+    }
+    if (at(lo) - at(hi) >= gap) {
+        labels.push_back({hi + 0.0, at(hi)});
+    }
+    return true;
+}
+
+LabelSize EstimateLabelSize(const std::u16string& text, double fontSize) {
+    std::size_t used = text.size();
+    while (used > 0 && text[used - 1] == u' ') {
+        --used;
+    }
+    return {0.6 * fontSize * static_cast<double>(used), fontSize * 4.0 / 3.0};
+}
+
+}  // namespace QelGraphDrawer::Space

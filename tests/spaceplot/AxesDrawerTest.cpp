@@ -1,0 +1,269 @@
+// The axes through the exports and the fake: off by default with exactly
+// the frame of before; on, one vertex buffer made and the box's lines drawn
+// after the graphs; the host's box and its refusals; the setting across
+// Deinit, failed creations and a lost device.
+
+#include <regex>
+
+#include "Harness.h"
+#include "spaceplot/Axes.h"
+
+namespace QelGraphDrawer::Space::Testing {
+namespace {
+
+using namespace Platform3D;
+
+class AxesDrawerTest : public DrawerTest {
+protected:
+    void SetUp() override {
+        DrawerTest::SetUp();
+        Init();
+        host.RegisterAll(handle);
+        // z = x over x in [-10, 10), y in [-10, 0]: the box is x -10 ... 3.33, y -10 ... 0, z as x.
+        host.fillValues = [](double* values, int xCount, int yCount) {
+            for (int r = 0; r < yCount; ++r)
+                for (int c = 0; c < xCount; ++c) values[r * xCount + c] = (static_cast<double>(c) / xCount) * 20 - 10;
+        };
+        ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
+    }
+    int Axes() const {
+        int on = -1;
+        EXPECT_EQ(Spaceplot_GetAxes(handle, &on), 1);
+        return on;
+    }
+    const Platform3D::Buffer* AxesBuffer() const { return drawer().Renderer()->Held().axesVertexBuffer.Get(); }
+    // The vertices of the last frame's update of the axes' buffer.
+    std::vector<CurveVertex> AxesVertices() const {
+        const std::string label = Label(AxesBuffer()) + ",";
+        for (auto it = state->calls.rbegin(); it != state->calls.rend(); ++it) {
+            if (it->text.rfind("UpdateSubresource(" + label, 0) == 0) return Read<CurveVertex>(it->data);
+        }
+        return {};
+    }
+    // The box the last frame's edges (the last 24 vertices) span, world X, Y, Z.
+    AxesBox EdgeBox() const {
+        const std::vector<CurveVertex> v = AxesVertices();
+        AxesBox box;
+        for (std::size_t i = v.size() >= 24 ? v.size() - 24 : v.size(); i < v.size(); ++i)
+            box.Add(v[i].position.x, v[i].position.y, v[i].position.z);
+        return box;
+    }
+    Host host;
+};
+
+// A host box in the world, each bound as the float its vertex holds.
+AxesBox World(double x0, double x1, double y0, double y1, double z0, double z1) {
+    const auto f = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+    AxesBox box;
+    box.lo = {f(x0), f(z0), f(y0)};
+    box.hi = {f(x1), f(z1), f(y1)};
+    box.empty = false;
+    return box;
+}
+
+TEST_F(AxesDrawerTest, OffByDefaultAndOffAgainDrawsTheFrameOfBefore) {
+    EXPECT_EQ(Axes(), 0);
+    EXPECT_EQ(AxesBuffer(), nullptr);
+    const std::vector<std::string> before = PaintFrame();
+    const std::size_t created = state->created.size();
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    EXPECT_EQ(state->created.size(), created + 1);
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 0), 1);
+    EXPECT_EQ(AxesBuffer(), nullptr);
+    EXPECT_EQ(PaintFrame(), before);
+    EXPECT_EQ(Axes(), 0);
+    // The host's box with the axes off draws nothing and changes no frame.
+    state->calls.clear();
+    ASSERT_EQ(Spaceplot_SetAxesBox(handle, 0, 1, 0, 1, 0, 1), 1);
+    ASSERT_EQ(Spaceplot_ResetAxesBox(handle), 1);
+    EXPECT_TRUE(state->calls.empty());
+    EXPECT_EQ(PaintFrame(), before);
+}
+
+TEST_F(AxesDrawerTest, OnDrawsTheBoxLinesAfterTheGraphsInTwoColours) {
+    const std::vector<std::string> off = PaintFrame();
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    EXPECT_EQ(Axes(), 1);
+    ASSERT_NE(AxesBuffer(), nullptr);
+    const auto& desc = Buffer(AxesBuffer()).desc;
+    EXPECT_EQ(desc.byteWidth, kMaxAxesLineVertices * sizeof(CurveVertex));
+    EXPECT_EQ(desc.bindFlags, kBindVertexBuffer);
+    const std::vector<std::string> on = PaintFrame();
+    // The frame of before, with the axes' calls between the last graph's draw and the present.
+    const auto drawIndexed = std::find_if(on.begin(), on.end(), [](const std::string& c) { return c.rfind("DrawIndexed", 0) == 0; });
+    ASSERT_NE(drawIndexed, on.end());
+    const std::size_t head = static_cast<std::size_t>(drawIndexed - on.begin()) + 1;
+    ASSERT_GT(on.size(), off.size());
+    EXPECT_TRUE(std::equal(on.begin(), on.begin() + head, off.begin()));
+    EXPECT_TRUE(std::equal(on.end() - (off.size() - head), on.end(), off.begin() + head));
+    std::vector<std::string> draws;
+    for (const std::string& c : on)
+        if (c.rfind("Draw(", 0) == 0) draws.push_back(c);
+    // The background, the edges and the grid.
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(EdgeBox(), World(-10, 10.0 / 3.0, -10, 0, -10, 10.0 / 3.0));
+    const std::vector<CurveVertex> lines = AxesVertices();
+    EXPECT_EQ(draws[1], "Draw(24, " + std::to_string(lines.size() - 24) + ")");
+    EXPECT_EQ(draws[2], "Draw(" + std::to_string(lines.size() - 24) + ", 0)");
+    EXPECT_GT(lines.size(), 24u);
+}
+
+TEST_F(AxesDrawerTest, TheGraphsBoxFollowsTheirMeshesAndIgnoresUndefinedPoints) {
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    host.fillValues = [](double* values, int xCount, int yCount) {
+        for (int i = 0; i < xCount * yCount; ++i) values[i] = i == 0 ? kNaN : i;
+    };
+    ASSERT_EQ(Spaceplot_UpdateGraphCaches(handle), 1);
+    // Point 0 (x -10, y -10) is undefined; the others still span every x and y.
+    EXPECT_EQ(EdgeBox(), World(-10, 10.0 / 3.0, -10, 0, 1, 5));
+    host.count = 2;
+    host.fillCurve = [](double* p, int) {
+        const double points[6] = {20, 1, -30, 21, 2, -31};
+        std::copy(points, points + 6, p);
+    };
+    ASSERT_EQ(Spaceplot_AddParametricGraph(handle), 1);
+    // A curve's points go to the world as they are.
+    AxesBox expected = World(-10, 10.0 / 3.0, -10, 0, 1, 5);
+    expected.Add(20, 1, -30);
+    expected.Add(21, 2, -31);
+    EXPECT_EQ(EdgeBox(), expected);
+    ASSERT_EQ(Spaceplot_DeleteGraph(handle, 1), 1);
+    ASSERT_EQ(Spaceplot_DeleteGraph(handle, 0), 1);
+    // An empty list draws no box.
+    PaintFrame();
+    EXPECT_TRUE(AxesVertices().empty());
+    EXPECT_EQ(std::count_if(state->calls.begin(), state->calls.end(),
+                            [](const Fake3D::Call& c) { return c.text.rfind("Draw(", 0) == 0; }),
+              1);
+}
+
+TEST_F(AxesDrawerTest, HostBoxInHostCoordinatesAndItsRefusals) {
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    ASSERT_EQ(Spaceplot_SetAxesBox(handle, -1, 2, -3, 4, -5, 6), 1);
+    EXPECT_EQ(EdgeBox(), World(-1, 2, -3, 4, -5, 6));
+    EXPECT_EQ(drawer().CurrentAxesBox(), World(-1, 2, -3, 4, -5, 6));
+    const std::vector<std::string> frame = PaintFrame();
+    struct Row {
+        const char* name;
+        double b[6];
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Row rows[] = {
+        {"NaN", {kNaN, 1, 0, 1, 0, 1}},     {"inverted x", {1, 0, 0, 1, 0, 1}},
+        {"inverted z", {0, 1, 0, 1, 1, -1}}, {"beyond float", {0, 1e39, 0, 1, 0, 1}},
+        {"infinite", {-inf, 1, 0, 1, 0, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        state->calls.clear();
+        EXPECT_EQ(Spaceplot_SetAxesBox(handle, row.b[0], row.b[1], row.b[2], row.b[3], row.b[4], row.b[5]), 0);
+        EXPECT_TRUE(state->calls.empty());
+        EXPECT_EQ(PaintFrame(), frame);
+    }
+    for (int bad : {2, -1}) {
+        EXPECT_EQ(Spaceplot_SetAxes(handle, bad), 0);
+        EXPECT_EQ(Axes(), 1);
+    }
+    EXPECT_EQ(Spaceplot_GetAxes(handle, nullptr), 0);
+    // A flat box on z: drawn, with its edges on one plane.
+    ASSERT_EQ(Spaceplot_SetAxesBox(handle, -1, 2, -3, 4, 0.5, 0.5), 1);
+    EXPECT_EQ(EdgeBox(), World(-1, 2, -3, 4, 0.5, 0.5));
+    ASSERT_EQ(Spaceplot_ResetAxesBox(handle), 1);
+    EXPECT_EQ(EdgeBox(), World(-10, 10.0 / 3.0, -10, 0, -10, 10.0 / 3.0));
+}
+
+TEST_F(AxesDrawerTest, TheGridFollowsTheCameraAndDrawsOnlyOnTheFarFaces) {
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    ASSERT_EQ(Spaceplot_SetAxesBox(handle, -1, 1, -1, 1, -1, 1), 1);
+    for (const float yaw : {0.3f, 2.0f, 3.5f, 5.5f}) {
+        for (const float pitch : {-1.0f, 0.4f}) {
+            SCOPED_TRACE(testing::Message() << "yaw " << yaw << " pitch " << pitch);
+            ASSERT_EQ(Spaceplot_SetCamera(handle, pitch, yaw, 0.8f), 1);
+            const Float4 eye = EyeOf(drawer().Camera()->GetCameraMatrix());
+            const std::array<bool, 3> far = BackFaces(World(-1, 1, -1, 1, -1, 1), eye);
+            const std::vector<CurveVertex> lines = AxesVertices();
+            ASSERT_GT(lines.size(), 24u);
+            for (std::size_t i = 0; i + 24 < lines.size(); ++i) {
+                const float p[3] = {lines[i].position.x, lines[i].position.y, lines[i].position.z};
+                bool onFar = false;
+                for (int a = 0; a < 3; ++a) onFar = onFar || p[a] == (far[a] ? 1.0f : -1.0f);
+                EXPECT_TRUE(onFar) << i;
+            }
+        }
+    }
+}
+
+TEST_F(AxesDrawerTest, KeptAcrossDeinitAndMadeByInit) {
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    ASSERT_EQ(Spaceplot_Deinit(handle), 1);
+    EXPECT_EQ(Axes(), 1);
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 0), 1);
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    ASSERT_EQ(Spaceplot_SetAxesBox(handle, 0, 1, 0, 1, 0, 1), 1);
+    Init();
+    EXPECT_NE(AxesBuffer(), nullptr);
+    ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
+    EXPECT_EQ(EdgeBox(), World(0, 1, 0, 1, 0, 1));
+}
+
+// Init with axes on, every creation failed in turn: 0 and nothing left; one
+// creation more than without axes; then Init again draws with them.
+TEST_F(AxesDrawerTest, EveryCreationOfInitWithAxesFailedInTurn) {
+    ASSERT_EQ(Spaceplot_Deinit(handle), 1);
+    int failing[2] = {0, 0};
+    for (int on : {0, 1}) {
+        SCOPED_TRACE(on ? "axes on" : "axes off");
+        ASSERT_EQ(Spaceplot_SetAxes(handle, on), 1);
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE("failing creation " + std::to_string(k));
+            state->FailCreation(k);
+            const int result = Spaceplot_Init(handle, kWindow);
+            state->ClearFailures();
+            if (result == 1) {
+                break;
+            }
+            ++failing[on];
+            EXPECT_EQ(state->Leaks(), std::vector<std::string>{});
+            int initiated = -1;
+            ASSERT_EQ(Spaceplot_GetInitiated(handle, &initiated), 1);
+            EXPECT_EQ(initiated, 0);
+        }
+        EXPECT_EQ(AxesBuffer() != nullptr, on == 1);
+        ASSERT_EQ(Spaceplot_Deinit(handle), 1);
+    }
+    EXPECT_GT(failing[0], 10);
+    EXPECT_EQ(failing[1], failing[0] + 1);
+    Init();
+}
+
+// Turning the axes on fails at its creation or at its frame: 0, still off,
+// nothing left, the frame of before.
+TEST_F(AxesDrawerTest, TurningOnThatFailsChangesNothing) {
+    const std::vector<std::string> frame = PaintFrame();
+    const int before = state->FailableCalls();
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    const int calls = state->FailableCalls() - before;
+    EXPECT_EQ(calls, 2);  // the buffer and the present
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 0), 1);
+    const std::vector<std::string> leaks = state->Leaks();
+    state->FailCreation(1);
+    EXPECT_EQ(Spaceplot_SetAxes(handle, 1), 0);
+    state->ClearFailures();
+    EXPECT_EQ(Axes(), 0);
+    EXPECT_EQ(AxesBuffer(), nullptr);
+    EXPECT_EQ(state->Leaks(), leaks);
+    EXPECT_EQ(PaintFrame(), frame);
+}
+
+TEST_F(AxesDrawerTest, ALostDeviceMakesTheAxesBufferAgain) {
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    const std::string first = Label(AxesBuffer());
+    state->FailCall("Present", kDeviceRemoved);
+    ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
+    ASSERT_NE(AxesBuffer(), nullptr);
+    EXPECT_NE(Label(AxesBuffer()), first);
+    EXPECT_EQ(EdgeBox(), World(-10, 10.0 / 3.0, -10, 0, -10, 10.0 / 3.0));
+}
+
+}  // namespace
+}  // namespace QelGraphDrawer::Space::Testing
