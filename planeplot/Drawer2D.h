@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/Boundary.h"
+#include "common/CallbackSlot.h"
 #include "planeplot/AdaptiveSampling.h"
 #include "planeplot/DrawingSurface.h"
 #include "planeplot/Graphs.h"
@@ -30,11 +32,16 @@ public:
     // Set by the export boundary while an export runs (host callbacks included).
     bool InsideExport() const { return insideExport; }
     void SetInsideExport(bool value) { insideExport = value; }
+    // The message of the last failed export on this drawer, kept by the boundary.
+    LastError& Errors() { return lastError; }
+    const LastError& Errors() const { return lastError; }
 
     void SetUpdateGraphCallback(UpdateGraphCallback callback);
     void SetUpdateParametricGraphCallback(UpdateParametricGraphCallback callback);
     void SetGetGraphPropertiesCallback(GetGraphPropertiesCallback callback);
     void SetGetParametricGraphSizeCallback(GetParametricGraphSizeCallback callback);
+    // All four slots from a host's table (null: all cleared), then one refresh and frame.
+    void SetCallbacks(const PlaneplotCallbacks* table, void* context);
 
     void HandleResize();
     void HandlePaint();
@@ -124,10 +131,12 @@ private:
 
     std::unique_ptr<Platform2D::System> system;
     bool initiated = false;
-    UpdateGraphCallback updateGraphCallback = nullptr;
-    UpdateParametricGraphCallback updateParametricGraphCallback = nullptr;
-    GetGraphPropertiesCallback getGraphPropertiesCallback = nullptr;
-    GetParametricGraphSizeCallback getParametricGraphSizeCallback = nullptr;
+    CallbackSlot<UpdateGraphCallback, PlaneplotUpdateGraphContextCallback> updateGraphCallback;
+    CallbackSlot<UpdateParametricGraphCallback, PlaneplotUpdateParametricGraphContextCallback>
+        updateParametricGraphCallback;
+    CallbackSlot<GetGraphPropertiesCallback, PlaneplotGetGraphPropertiesContextCallback> getGraphPropertiesCallback;
+    CallbackSlot<GetParametricGraphSizeCallback, PlaneplotGetParametricGraphSizeContextCallback>
+        getParametricGraphSizeCallback;
     std::unique_ptr<ViewWindow> viewWindow;
     std::unique_ptr<DrawingSurface> surface;
     std::vector<Graph> graphs;
@@ -147,6 +156,7 @@ private:
     // The part of the wheel's deltas below a notch, of the sign of their sum; starts over at Init.
     std::int64_t wheelRemainder = 0;
     bool insideExport = false;
+    LastError lastError;
 };
 
 // Default colour of graph i without a properties callback: with n = i + 1,

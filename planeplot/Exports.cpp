@@ -6,6 +6,7 @@
 
 #include "common/Boundary.h"
 #include "planeplot/Drawer2D.h"
+#include "planeplot/Exceptions.h"
 
 using QelGraphDrawer::LowByte;
 using QelGraphDrawer::Plane::Drawer2D;
@@ -14,14 +15,15 @@ namespace {
 
 template <class Body>
 int Boundary(PlaneplotHandle handle, Body&& body) {
-    return QelGraphDrawer::Boundary<Drawer2D>(handle, std::forward<Body>(body));
+    return QelGraphDrawer::Boundary<Drawer2D, QelGraphDrawer::Plane::BasePlaneplotException>(
+        handle, std::forward<Body>(body));
 }
 
 // An output is written only once the drawer has answered.
 template <class T, class Value>
 void WriteOutput(T* output, Value value) {
     if (!output) {
-        throw QelGraphDrawer::Plane::PlaneplotRuntimeException("Invalid output pointer!");
+        throw QelGraphDrawer::Plane::PlaneplotRuntimeException(QelGraphDrawer::kNoOutputMessage);
     }
     *output = value;
 }
@@ -186,6 +188,16 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetVersion(int* major, int* minor, in
     *minor = PLANEPLOT_VERSION_MINOR;
     *patch = PLANEPLOT_VERSION_PATCH;
     return 1;
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetCallbacks(PlaneplotHandle handle, const PlaneplotCallbacks* callbacks,
+                                                        void* context) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetCallbacks(callbacks, context); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetLastError(PlaneplotHandle handle, char* buffer, int size,
+                                                        int* length) {
+    return QelGraphDrawer::ReadLastError<Drawer2D>(handle, buffer, size, length);
 }
 
 }  // extern "C"
