@@ -68,4 +68,18 @@ std::size_t TableSize(const Table* table) {
 // a pointer to something else.
 constexpr std::size_t kMaxCallbackTableSize = 4096;
 
+// The size of a host's table, from that of the first published table up to
+// the limit; anything else throws the library's Exception.
+template <class Exception, class Table>
+std::size_t CheckedTableSize(const Table* table, std::size_t firstSize) {
+    const std::size_t size = TableSize(table);
+    if (size < firstSize) {
+        throw Exception("Invalid callback table: its size is below the first table's!");
+    }
+    if (size > kMaxCallbackTableSize) {
+        throw Exception("Invalid callback table: its size is above 4096 bytes!");
+    }
+    return size;
+}
+
 }  // namespace QelGraphDrawer

@@ -93,13 +93,7 @@ void Drawer2D::SetGetParametricGraphSizeCallback(GetParametricGraphSizeCallback 
 void Drawer2D::SetCallbacks(const PlaneplotCallbacks* table, void* context) {
     PlaneplotCallbacks known{};
     if (table) {
-        const std::size_t size = TableSize(table);
-        if (size < kFirstCallbacksSize) {
-            Fail("Invalid callback table: its size is below the first table's!");
-        }
-        if (size > kMaxCallbackTableSize) {
-            Fail("Invalid callback table: its size is above 4096 bytes!");
-        }
+        const std::size_t size = CheckedTableSize<PlaneplotRuntimeException>(table, kFirstCallbacksSize);
         known.updateGraph = TableField<PlaneplotUpdateGraphContextCallback>(
             table, size, offsetof(PlaneplotCallbacks, updateGraph));
         known.updateParametricGraph = TableField<PlaneplotUpdateParametricGraphContextCallback>(

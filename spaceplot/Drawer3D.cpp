@@ -144,13 +144,7 @@ void Drawer3D::SetUpdateParametricSurfaceGraph3DCallback(UpdateParametricSurface
 void Drawer3D::SetCallbacks(const SpaceplotCallbacks* table, void* context) {
     SpaceplotCallbacks known{};
     if (table) {
-        const std::size_t size = TableSize(table);
-        if (size < kFirstCallbacksSize) {
-            Fail("Invalid callback table: its size is below the first table's!");
-        }
-        if (size > kMaxCallbackTableSize) {
-            Fail("Invalid callback table: its size is above 4096 bytes!");
-        }
+        const std::size_t size = CheckedTableSize<SpaceplotRuntimeException>(table, kFirstCallbacksSize);
         known.getGraphRanges = TableField<SpaceplotGetGraphRangesContextCallback>(table, size, offsetof(SpaceplotCallbacks, getGraphRanges));
         known.getFunctionGraphProperties = TableField<SpaceplotGetFunctionGraphPropertiesContextCallback>(table, size, offsetof(SpaceplotCallbacks, getFunctionGraphProperties));
         known.updateFunctionGraph = TableField<SpaceplotUpdateFunctionGraphContextCallback>(table, size, offsetof(SpaceplotCallbacks, updateFunctionGraph));
