@@ -1,6 +1,7 @@
 #include "planeplot/Drawer2D.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 #include <utility>
 
@@ -12,6 +13,10 @@ namespace QelGraphDrawer::Plane {
 namespace {
 
 [[noreturn]] void Fail(const char* message) { throw PlaneplotRuntimeException(message); }
+
+// The table as first published: every later table is at least this large.
+constexpr std::size_t kFirstCallbacksSize =
+    offsetof(PlaneplotCallbacks, getParametricGraphSize) + sizeof(PlaneplotGetParametricGraphSizeContextCallback);
 
 
 }  // namespace
@@ -67,24 +72,46 @@ void Drawer2D::RefreshAllAndRender() {
 }
 
 void Drawer2D::SetUpdateGraphCallback(UpdateGraphCallback callback) {
-    updateGraphCallback = callback;
+    updateGraphCallback.Set(callback);
     RefreshAllAndRender();
 }
 
 void Drawer2D::SetUpdateParametricGraphCallback(UpdateParametricGraphCallback callback) {
-    updateParametricGraphCallback = callback;
+    updateParametricGraphCallback.Set(callback);
     RefreshAllAndRender();
 }
 
 void Drawer2D::SetGetGraphPropertiesCallback(GetGraphPropertiesCallback callback) {
-    getGraphPropertiesCallback = callback;
+    getGraphPropertiesCallback.Set(callback);
     if (initiated) {
         Render();
     }
 }
 
 void Drawer2D::SetGetParametricGraphSizeCallback(GetParametricGraphSizeCallback callback) {
-    getParametricGraphSizeCallback = callback;
+    getParametricGraphSizeCallback.Set(callback);
+    RefreshAllAndRender();
+}
+
+void Drawer2D::SetCallbacks(const PlaneplotCallbacks* table, void* context) {
+    PlaneplotCallbacks known{};
+    if (table) {
+        const std::size_t size = CheckedTableSize<PlaneplotRuntimeException>(table, kFirstCallbacksSize);
+        known.updateGraph = TableField<PlaneplotUpdateGraphContextCallback>(
+            table, size, offsetof(PlaneplotCallbacks, updateGraph));
+        known.updateParametricGraph = TableField<PlaneplotUpdateParametricGraphContextCallback>(
+            table, size, offsetof(PlaneplotCallbacks, updateParametricGraph));
+        known.getGraphProperties = TableField<PlaneplotGetGraphPropertiesContextCallback>(
+            table, size, offsetof(PlaneplotCallbacks, getGraphProperties));
+        known.getParametricGraphSize = TableField<PlaneplotGetParametricGraphSizeContextCallback>(
+            table, size, offsetof(PlaneplotCallbacks, getParametricGraphSize));
+        known.trace = TableField<PlaneplotTraceContextCallback>(table, size, offsetof(PlaneplotCallbacks, trace));
+    }
+    updateGraphCallback.Set(known.updateGraph, context);
+    updateParametricGraphCallback.Set(known.updateParametricGraph, context);
+    getGraphPropertiesCallback.Set(known.getGraphProperties, context);
+    getParametricGraphSizeCallback.Set(known.getParametricGraphSize, context);
+    traceCallback.Set(known.trace, context);
     RefreshAllAndRender();
 }
 
@@ -478,9 +505,11 @@ void Drawer2D::Refresh(FunctionGraph& graph, std::int32_t index) {
     }
     const ViewWindow& v = *viewWindow;
     const SampleView view{v.xMin, v.xMax, graph.GetCacheSize(), v.yMin, v.yMax, v.height};
-    const UpdateGraphCallback callback = updateGraphCallback;
+    // By reference: the slot cannot change while the refresh runs (callbacks
+    // cannot re-enter), and two words keep the function object's storage local.
+    const auto& callback = updateGraphCallback;
     try {
-        sampler.Refine(view, graph.Data(), [callback, index](double xMin, double xMax, double* values, int count) {
+        sampler.Refine(view, graph.Data(), [&callback, index](double xMin, double xMax, double* values, int count) {
             if (callback) {
                 callback(index, xMin, xMax, values, count);
             }

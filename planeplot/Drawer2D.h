@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/Boundary.h"
+#include "common/CallbackSlot.h"
 #include "planeplot/AdaptiveSampling.h"
 #include "planeplot/Appearance.h"
 #include "planeplot/DrawingSurface.h"
@@ -33,11 +35,16 @@ public:
     // Set by the export boundary while an export runs (host callbacks included).
     bool InsideExport() const { return insideExport; }
     void SetInsideExport(bool value) { insideExport = value; }
+    // The message of the last failed export on this drawer, kept by the boundary.
+    LastError& Errors() { return lastError; }
+    const LastError& Errors() const { return lastError; }
 
     void SetUpdateGraphCallback(UpdateGraphCallback callback);
     void SetUpdateParametricGraphCallback(UpdateParametricGraphCallback callback);
     void SetGetGraphPropertiesCallback(GetGraphPropertiesCallback callback);
     void SetGetParametricGraphSizeCallback(GetParametricGraphSizeCallback callback);
+    // All four slots from a host's table (null: all cleared), then one refresh and frame.
+    void SetCallbacks(const PlaneplotCallbacks* table, void* context);
 
     void HandleResize();
     void HandlePaint();
@@ -84,7 +91,7 @@ public:
     void SetTrace(bool value);
     bool GetTrace() const { return trace; }
     void SetTraceRadius(std::int32_t radius);
-    void SetTraceCallback(TraceCallback callback) { traceCallback = callback; }
+    void SetTraceCallback(TraceCallback callback) { traceCallback.Set(callback); }
     void MoveTrace(std::int32_t steps);
     void TraceGraph(std::int32_t index);
     const TracePoint& Traced() const { return traced; }
@@ -163,10 +170,12 @@ private:
 
     std::unique_ptr<Platform2D::System> system;
     bool initiated = false;
-    UpdateGraphCallback updateGraphCallback = nullptr;
-    UpdateParametricGraphCallback updateParametricGraphCallback = nullptr;
-    GetGraphPropertiesCallback getGraphPropertiesCallback = nullptr;
-    GetParametricGraphSizeCallback getParametricGraphSizeCallback = nullptr;
+    CallbackSlot<UpdateGraphCallback, PlaneplotUpdateGraphContextCallback> updateGraphCallback;
+    CallbackSlot<UpdateParametricGraphCallback, PlaneplotUpdateParametricGraphContextCallback>
+        updateParametricGraphCallback;
+    CallbackSlot<GetGraphPropertiesCallback, PlaneplotGetGraphPropertiesContextCallback> getGraphPropertiesCallback;
+    CallbackSlot<GetParametricGraphSizeCallback, PlaneplotGetParametricGraphSizeContextCallback>
+        getParametricGraphSizeCallback;
     std::unique_ptr<ViewWindow> viewWindow;
     std::unique_ptr<DrawingSurface> surface;
     std::vector<Graph> graphs;
@@ -195,11 +204,12 @@ private:
     // The trace: the setting, radius and callback live across Deinit, the point does not.
     bool trace = false;
     std::int32_t traceRadius = PLANEPLOT_TRACE_RADIUS_DEFAULT;
-    TraceCallback traceCallback = nullptr;
+    CallbackSlot<TraceCallback, PlaneplotTraceContextCallback> traceCallback;
     TracePoint traced;
     // The graphs as a pick sees them, kept so that a pointer move allocates nothing.
     std::vector<PickGraph> pickGraphs;
     std::u16string traceText;
+    LastError lastError;
 };
 
 // Default colour of graph i without a properties callback: with n = i + 1,

@@ -6,6 +6,7 @@
 
 #include "common/Boundary.h"
 #include "planeplot/Drawer2D.h"
+#include "planeplot/Exceptions.h"
 
 using QelGraphDrawer::LowByte;
 using QelGraphDrawer::Plane::Drawer2D;
@@ -14,14 +15,15 @@ namespace {
 
 template <class Body>
 int Boundary(PlaneplotHandle handle, Body&& body) {
-    return QelGraphDrawer::Boundary<Drawer2D>(handle, std::forward<Body>(body));
+    return QelGraphDrawer::Boundary<Drawer2D, QelGraphDrawer::Plane::BasePlaneplotException>(
+        handle, std::forward<Body>(body));
 }
 
 // An output is written only once the drawer has answered.
 template <class T, class Value>
 void WriteOutput(T* output, Value value) {
     if (!output) {
-        throw QelGraphDrawer::Plane::PlaneplotRuntimeException("Invalid output pointer!");
+        throw QelGraphDrawer::Plane::PlaneplotRuntimeException(QelGraphDrawer::kNoOutputMessage);
     }
     *output = value;
 }
@@ -243,6 +245,16 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_MoveTrace(PlaneplotHandle handle, int
 
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_TraceGraph(PlaneplotHandle handle, int graphIndex) {
     return Boundary(handle, [&](Drawer2D& d) { d.TraceGraph(graphIndex); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetCallbacks(PlaneplotHandle handle, const PlaneplotCallbacks* callbacks,
+                                                        void* context) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetCallbacks(callbacks, context); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetLastError(PlaneplotHandle handle, char* buffer, int size,
+                                                        int* length) {
+    return QelGraphDrawer::ReadLastError<Drawer2D>(handle, buffer, size, length);
 }
 
 }  // extern "C"

@@ -55,3 +55,6 @@ PLANEPLOT_EXPORT(SetTraceRadius)
 PLANEPLOT_EXPORT(SetTraceCallback)
 PLANEPLOT_EXPORT(MoveTrace)
 PLANEPLOT_EXPORT(TraceGraph)
+// Callbacks with a context, and the reason for a 0
+PLANEPLOT_EXPORT(SetCallbacks)
+PLANEPLOT_EXPORT(GetLastError)

@@ -367,6 +367,68 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetTraceCallback(PlaneplotHandle hand
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_MoveTrace(PlaneplotHandle handle, int steps);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_TraceGraph(PlaneplotHandle handle, int graphIndex);
 
+/* Callbacks with a context, and the reason for a 0.
+ *
+ * Planeplot_SetCallbacks registers every callback at once (the four graph callbacks and the trace callback) from a table
+ * whose callbacks take the host's context first and then the arguments, and
+ * mean what, of the callback of the same name above. The context is handed
+ * back unchanged on every call (so two drawers can share one callback, and a
+ * host needs no globals). Each callback has one slot: the table and the single
+ * setters replace each other slot by slot, whatever was set last is called, and
+ * a null field clears its slot. A null table clears them all (the context is
+ * then ignored). When initiated, a call refreshes every graph and draws one
+ * frame, once for the whole table; the table is kept even when that refresh
+ * fails, as for the single setters. The library copies the table: it may be
+ * freed or changed once the call returns.
+ *
+ * size is sizeof(PlaneplotCallbacks) as the host was compiled: a table that
+ * grows keeps its fields and adds new ones at the end, so that a host built
+ * against an older, smaller table still works (fields beyond its size count
+ * as null) and one built against a newer, larger table works with an older
+ * library (fields the library does not know are ignored). A size below that
+ * of this first table (20 bytes for 32-bit, 40 for 64-bit hosts) or above
+ * 4096 bytes returns 0 and changes nothing. Refused from inside a callback.
+ *
+ * Planeplot_GetLastError writes the message of the last failure of a call on
+ * this drawer into buffer, UTF-8, terminated, cut to size - 1 bytes if
+ * longer; length (if not null) gets the message's whole length in bytes,
+ * without the terminator, and the text was cut when length >= size. After a
+ * call that returned 1 the message is empty. While a call runs it is empty
+ * too, so a callback that calls GetLastError sees only the refusal of a call
+ * it made into the drawer from inside the callback ("Cannot call the drawer
+ * from inside one of its callbacks!"); the outer call writes its own outcome
+ * when it returns. Size 0 writes only length (buffer may then be null): call
+ * with size 0 for the length, then with length + 1. A negative size, a null
+ * buffer with a positive size, or size 0 with a null length returns 0 and
+ * writes nothing. GetLastError works inside callbacks and never changes the
+ * stored message. A call with a null handle, and a failed Planeplot_Create,
+ * have no drawer to keep a message in. */
+typedef void(PLANEPLOT_CALL* PlaneplotUpdateGraphContextCallback)(void* context, int index, double xMin,
+                                                                  double xMax, double* values, int count);
+typedef void(PLANEPLOT_CALL* PlaneplotUpdateParametricGraphContextCallback)(void* context, int index,
+                                                                            double* points, int count);
+typedef void(PLANEPLOT_CALL* PlaneplotGetGraphPropertiesContextCallback)(void* context, int index, double* red,
+                                                                         double* green, double* blue,
+                                                                         double* lineWidth);
+typedef void(PLANEPLOT_CALL* PlaneplotGetParametricGraphSizeContextCallback)(void* context, int index,
+                                                                             int* size);
+typedef void(PLANEPLOT_CALL* PlaneplotTraceContextCallback)(void* context, int graphIndex, double worldX,
+                                                            double worldY, double along);
+typedef struct PlaneplotCallbacks {
+    unsigned int size;
+    PlaneplotUpdateGraphContextCallback updateGraph;
+    PlaneplotUpdateParametricGraphContextCallback updateParametricGraph;
+    PlaneplotGetGraphPropertiesContextCallback getGraphProperties;
+    PlaneplotGetParametricGraphSizeContextCallback getParametricGraphSize;
+    /* Appended: the trace callback (Planeplot_SetTraceCallback's slot). A
+     * table that ends before it leaves the trace callback unset. */
+    PlaneplotTraceContextCallback trace;
+} PlaneplotCallbacks;
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetCallbacks(PlaneplotHandle handle, const PlaneplotCallbacks* callbacks,
+                                                        void* context);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetLastError(PlaneplotHandle handle, char* buffer, int size,
+                                                        int* length);
+
 #ifdef __cplusplus
 }
 #endif

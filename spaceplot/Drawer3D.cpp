@@ -23,6 +23,10 @@ namespace {
 
 [[noreturn]] void Fail(const char* message) { throw SpaceplotRuntimeException(message); }
 
+// The table as first published: every later table is at least this large.
+constexpr std::size_t kFirstCallbacksSize = offsetof(SpaceplotCallbacks, updateParametricSurfaceGraph3D) +
+                                            sizeof(SpaceplotUpdateParametricSurfaceGraph3DContextCallback);
+
 // The camera turns by whole 32-bit pointer deltas: a step wraps around as
 // the 32-bit arithmetic it models does, instead of overflowing.
 std::int32_t Wrapped(std::int64_t delta) { return static_cast<std::int32_t>(delta); }
@@ -160,38 +164,60 @@ void Drawer3D::DropDevice() {
 
 // The seven setters store the pointer first; the refresh may then fail.
 void Drawer3D::SetGetGraphRangesCallback(GetGraphRangesCallback callback) {
-    getGraphRangesCallback = callback;
+    getGraphRangesCallback.Set(callback);
     RefreshAllAndRender();
 }
 
 void Drawer3D::SetGetFunctionGraphPropertiesCallback(GetFunctionGraphPropertiesCallback callback) {
-    getFunctionGraphPropertiesCallback = callback;
+    getFunctionGraphPropertiesCallback.Set(callback);
     RefreshAllAndRender();
 }
 
 void Drawer3D::SetUpdateFunctionGraphCallback(UpdateFunctionGraphCallback callback) {
-    updateFunctionGraphCallback = callback;
+    updateFunctionGraphCallback.Set(callback);
     RefreshAllAndRender();
 }
 
 void Drawer3D::SetGetParametricGraph3DPropertiesCallback(GetParametricGraph3DPropertiesCallback callback) {
-    getParametricGraph3DPropertiesCallback = callback;
+    getParametricGraph3DPropertiesCallback.Set(callback);
     RefreshAllAndRender();
 }
 
 void Drawer3D::SetUpdateParametricGraph3DCallback(UpdateParametricGraph3DCallback callback) {
-    updateParametricGraph3DCallback = callback;
+    updateParametricGraph3DCallback.Set(callback);
     RefreshAllAndRender();
 }
 
 void Drawer3D::SetGetParametricSurfaceGraph3DPropertiesCallback(
     GetParametricSurfaceGraph3DPropertiesCallback callback) {
-    getParametricSurfaceGraph3DPropertiesCallback = callback;
+    getParametricSurfaceGraph3DPropertiesCallback.Set(callback);
     RefreshAllAndRender();
 }
 
 void Drawer3D::SetUpdateParametricSurfaceGraph3DCallback(UpdateParametricSurfaceGraph3DCallback callback) {
-    updateParametricSurfaceGraph3DCallback = callback;
+    updateParametricSurfaceGraph3DCallback.Set(callback);
+    RefreshAllAndRender();
+}
+
+void Drawer3D::SetCallbacks(const SpaceplotCallbacks* table, void* context) {
+    SpaceplotCallbacks known{};
+    if (table) {
+        const std::size_t size = CheckedTableSize<SpaceplotRuntimeException>(table, kFirstCallbacksSize);
+        known.getGraphRanges = TableField<SpaceplotGetGraphRangesContextCallback>(table, size, offsetof(SpaceplotCallbacks, getGraphRanges));
+        known.getFunctionGraphProperties = TableField<SpaceplotGetFunctionGraphPropertiesContextCallback>(table, size, offsetof(SpaceplotCallbacks, getFunctionGraphProperties));
+        known.updateFunctionGraph = TableField<SpaceplotUpdateFunctionGraphContextCallback>(table, size, offsetof(SpaceplotCallbacks, updateFunctionGraph));
+        known.getParametricGraph3DProperties = TableField<SpaceplotGetParametricGraph3DPropertiesContextCallback>(table, size, offsetof(SpaceplotCallbacks, getParametricGraph3DProperties));
+        known.updateParametricGraph3D = TableField<SpaceplotUpdateParametricGraph3DContextCallback>(table, size, offsetof(SpaceplotCallbacks, updateParametricGraph3D));
+        known.getParametricSurfaceGraph3DProperties = TableField<SpaceplotGetParametricSurfaceGraph3DPropertiesContextCallback>(table, size, offsetof(SpaceplotCallbacks, getParametricSurfaceGraph3DProperties));
+        known.updateParametricSurfaceGraph3D = TableField<SpaceplotUpdateParametricSurfaceGraph3DContextCallback>(table, size, offsetof(SpaceplotCallbacks, updateParametricSurfaceGraph3D));
+    }
+    getGraphRangesCallback.Set(known.getGraphRanges, context);
+    getFunctionGraphPropertiesCallback.Set(known.getFunctionGraphProperties, context);
+    updateFunctionGraphCallback.Set(known.updateFunctionGraph, context);
+    getParametricGraph3DPropertiesCallback.Set(known.getParametricGraph3DProperties, context);
+    updateParametricGraph3DCallback.Set(known.updateParametricGraph3D, context);
+    getParametricSurfaceGraph3DPropertiesCallback.Set(known.getParametricSurfaceGraph3DProperties, context);
+    updateParametricSurfaceGraph3DCallback.Set(known.updateParametricSurfaceGraph3D, context);
     RefreshAllAndRender();
 }
 

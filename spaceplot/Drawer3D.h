@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Boundary.h"
+#include "common/CallbackSlot.h"
 #include "spaceplot/Axes.h"
 #include "spaceplot/Camera3D.h"
 #include "spaceplot/Graphs.h"
@@ -40,6 +42,9 @@ public:
             recoveryTried = false;
         }
     }
+    // The message of the last failed export on this drawer, kept by the boundary.
+    LastError& Errors() { return lastError; }
+    const LastError& Errors() const { return lastError; }
 
     void SetGetGraphRangesCallback(GetGraphRangesCallback callback);
     void SetGetFunctionGraphPropertiesCallback(GetFunctionGraphPropertiesCallback callback);
@@ -48,6 +53,8 @@ public:
     void SetUpdateParametricGraph3DCallback(UpdateParametricGraph3DCallback callback);
     void SetGetParametricSurfaceGraph3DPropertiesCallback(GetParametricSurfaceGraph3DPropertiesCallback callback);
     void SetUpdateParametricSurfaceGraph3DCallback(UpdateParametricSurfaceGraph3DCallback callback);
+    // All seven slots from a host's table (null: all cleared), then one refresh and frame.
+    void SetCallbacks(const SpaceplotCallbacks* table, void* context);
 
     void HandleResize();
     void HandlePaint();
@@ -143,13 +150,13 @@ private:
     // The platform outlives everything made from it.
     std::unique_ptr<Platform3D::System> system;
     bool initiated = false;
-    GetGraphRangesCallback getGraphRangesCallback = nullptr;
-    GetFunctionGraphPropertiesCallback getFunctionGraphPropertiesCallback = nullptr;
-    UpdateFunctionGraphCallback updateFunctionGraphCallback = nullptr;
-    GetParametricGraph3DPropertiesCallback getParametricGraph3DPropertiesCallback = nullptr;
-    UpdateParametricGraph3DCallback updateParametricGraph3DCallback = nullptr;
-    GetParametricSurfaceGraph3DPropertiesCallback getParametricSurfaceGraph3DPropertiesCallback = nullptr;
-    UpdateParametricSurfaceGraph3DCallback updateParametricSurfaceGraph3DCallback = nullptr;
+    CallbackSlot<GetGraphRangesCallback, SpaceplotGetGraphRangesContextCallback> getGraphRangesCallback;
+    CallbackSlot<GetFunctionGraphPropertiesCallback, SpaceplotGetFunctionGraphPropertiesContextCallback> getFunctionGraphPropertiesCallback;
+    CallbackSlot<UpdateFunctionGraphCallback, SpaceplotUpdateFunctionGraphContextCallback> updateFunctionGraphCallback;
+    CallbackSlot<GetParametricGraph3DPropertiesCallback, SpaceplotGetParametricGraph3DPropertiesContextCallback> getParametricGraph3DPropertiesCallback;
+    CallbackSlot<UpdateParametricGraph3DCallback, SpaceplotUpdateParametricGraph3DContextCallback> updateParametricGraph3DCallback;
+    CallbackSlot<GetParametricSurfaceGraph3DPropertiesCallback, SpaceplotGetParametricSurfaceGraph3DPropertiesContextCallback> getParametricSurfaceGraph3DPropertiesCallback;
+    CallbackSlot<UpdateParametricSurfaceGraph3DCallback, SpaceplotUpdateParametricSurfaceGraph3DContextCallback> updateParametricSurfaceGraph3DCallback;
     std::unique_ptr<Renderer3D> renderer;
     std::unique_ptr<Camera3D> camera;
     std::vector<Graph> graphs;
@@ -179,6 +186,7 @@ private:
     std::array<std::vector<double>, 3> axesTicks;
     std::vector<CurveVertex> axesLineWork;
     std::u16string axesLabelText;
+    LastError lastError;
 };
 
 }  // namespace QelGraphDrawer::Space

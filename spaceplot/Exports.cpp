@@ -6,6 +6,7 @@
 
 #include "common/Boundary.h"
 #include "spaceplot/Drawer3D.h"
+#include "spaceplot/Exceptions.h"
 #include "spaceplot/spaceplot.h"
 
 using QelGraphDrawer::Space::Drawer3D;
@@ -14,7 +15,8 @@ namespace {
 
 template <class Body>
 int Boundary(SpaceplotHandle handle, Body&& body) {
-    return QelGraphDrawer::Boundary<Drawer3D>(handle, std::forward<Body>(body));
+    return QelGraphDrawer::Boundary<Drawer3D, QelGraphDrawer::Space::BaseSpaceplotException>(
+        handle, std::forward<Body>(body));
 }
 
 }  // namespace
@@ -210,6 +212,16 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxesBox(SpaceplotHandle handle, do
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_ResetAxesBox(SpaceplotHandle handle) {
     return Boundary(handle, [](Drawer3D& d) { d.ResetAxesBox(); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetCallbacks(SpaceplotHandle handle, const SpaceplotCallbacks* callbacks,
+                                                        void* context) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetCallbacks(callbacks, context); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetLastError(SpaceplotHandle handle, char* buffer, int size,
+                                                        int* length) {
+    return QelGraphDrawer::ReadLastError<Drawer3D>(handle, buffer, size, length);
 }
 
 }  // extern "C"

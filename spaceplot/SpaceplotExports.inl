@@ -50,3 +50,6 @@ SPACEPLOT_EXPORT(SetAxes)
 SPACEPLOT_EXPORT(GetAxes)
 SPACEPLOT_EXPORT(SetAxesBox)
 SPACEPLOT_EXPORT(ResetAxesBox)
+// Callbacks with a context, and the reason for a 0
+SPACEPLOT_EXPORT(SetCallbacks)
+SPACEPLOT_EXPORT(GetLastError)

@@ -272,6 +272,79 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxesBox(SpaceplotHandle handle, do
                                                       double yMin, double yMax, double zMin, double zMax);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_ResetAxesBox(SpaceplotHandle handle);
 
+/* Callbacks with a context, and the reason for a 0.
+ *
+ * Spaceplot_SetCallbacks registers all seven callbacks at once from a table
+ * whose callbacks take the host's context first and then the arguments, and
+ * mean what, of the callback of the same name above. The context is handed
+ * back unchanged on every call (so two drawers can share one callback, and a
+ * host needs no globals). Each callback has one slot: the table and the single
+ * setters replace each other slot by slot, whatever was set last is called, and
+ * a null field clears its slot. A null table clears all seven (the context is
+ * then ignored). When initiated, a call refreshes every graph and draws one
+ * frame, once for the whole table; the table is kept even when that refresh
+ * fails, as for the single setters. The library copies the table: it may be
+ * freed or changed once the call returns.
+ *
+ * size is sizeof(SpaceplotCallbacks) as the host was compiled: a table that
+ * grows keeps its fields and adds new ones at the end, so that a host built
+ * against an older, smaller table still works (fields beyond its size count
+ * as null) and one built against a newer, larger table works with an older
+ * library (fields the library does not know are ignored). A size below that
+ * of this first table (32 bytes for 32-bit, 64 for 64-bit hosts) or above
+ * 4096 bytes returns 0 and changes nothing. Refused from inside a callback.
+ *
+ * Spaceplot_GetLastError writes the message of the last failure of a call on
+ * this drawer into buffer, UTF-8, terminated, cut to size - 1 bytes if
+ * longer; length (if not null) gets the message's whole length in bytes,
+ * without the terminator, and the text was cut when length >= size. After a
+ * call that returned 1 the message is empty. While a call runs it is empty
+ * too, so a callback that calls GetLastError sees only the refusal of a call
+ * it made into the drawer from inside the callback ("Cannot call the drawer
+ * from inside one of its callbacks!"); the outer call writes its own outcome
+ * when it returns. Size 0 writes only length (buffer may then be null): call
+ * with size 0 for the length, then with length + 1. A negative size, a null
+ * buffer with a positive size, or size 0 with a null length returns 0 and
+ * writes nothing. GetLastError works inside callbacks and never changes the
+ * stored message. A call with a null handle, and a failed Spaceplot_Create,
+ * have no drawer to keep a message in. */
+typedef void(SPACEPLOT_CALL* SpaceplotGetGraphRangesContextCallback)(void* context, double* xMin, double* xMax,
+                                                                     double* yMin, double* yMax);
+typedef void(SPACEPLOT_CALL* SpaceplotGetFunctionGraphPropertiesContextCallback)(void* context, int index,
+                                                                                 int* xCount, int* yCount,
+                                                                                 unsigned char* red,
+                                                                                 unsigned char* green,
+                                                                                 unsigned char* blue);
+typedef void(SPACEPLOT_CALL* SpaceplotUpdateFunctionGraphContextCallback)(void* context, int index, double xMin,
+                                                                          double xMax, double yMin, double yMax,
+                                                                          double* values, int xCount, int yCount);
+typedef void(SPACEPLOT_CALL* SpaceplotGetParametricGraph3DPropertiesContextCallback)(
+    void* context, int index, int* count, double* tMin, double* tMax, unsigned char* red, unsigned char* green,
+    unsigned char* blue);
+typedef void(SPACEPLOT_CALL* SpaceplotUpdateParametricGraph3DContextCallback)(void* context, int index,
+                                                                              double tMin, double tMax,
+                                                                              double* points, int count);
+typedef void(SPACEPLOT_CALL* SpaceplotGetParametricSurfaceGraph3DPropertiesContextCallback)(
+    void* context, int index, int* uCount, int* vCount, double* uMin, double* uMax, double* vMin, double* vMax,
+    unsigned char* red, unsigned char* green, unsigned char* blue);
+typedef void(SPACEPLOT_CALL* SpaceplotUpdateParametricSurfaceGraph3DContextCallback)(
+    void* context, int index, double uMin, double uMax, double vMin, double vMax, double* points, int uCount,
+    int vCount);
+typedef struct SpaceplotCallbacks {
+    unsigned int size;
+    SpaceplotGetGraphRangesContextCallback getGraphRanges;
+    SpaceplotGetFunctionGraphPropertiesContextCallback getFunctionGraphProperties;
+    SpaceplotUpdateFunctionGraphContextCallback updateFunctionGraph;
+    SpaceplotGetParametricGraph3DPropertiesContextCallback getParametricGraph3DProperties;
+    SpaceplotUpdateParametricGraph3DContextCallback updateParametricGraph3D;
+    SpaceplotGetParametricSurfaceGraph3DPropertiesContextCallback getParametricSurfaceGraph3DProperties;
+    SpaceplotUpdateParametricSurfaceGraph3DContextCallback updateParametricSurfaceGraph3D;
+} SpaceplotCallbacks;
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetCallbacks(SpaceplotHandle handle, const SpaceplotCallbacks* callbacks,
+                                                        void* context);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetLastError(SpaceplotHandle handle, char* buffer, int size,
+                                                        int* length);
+
 #ifdef __cplusplus
 }
 #endif

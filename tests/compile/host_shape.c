@@ -3,8 +3,24 @@
  * types. A mismatch between a callback typedef, a setter and a host function
  * is an incompatible-pointer warning, and so a build failure here. The code is
  * compiled, never run. */
+#include <stddef.h>
+
 #include "planeplot/planeplot.h"
 #include "spaceplot/spaceplot.h"
+
+/* The callback tables are ABI: a 32-bit size, then one pointer per callback,
+ * with no padding but the one that aligns the first pointer. */
+typedef char planeplot_callbacks_layout[offsetof(PlaneplotCallbacks, updateGraph) == sizeof(void*) &&
+                                                offsetof(PlaneplotCallbacks, trace) == 5 * sizeof(void*) &&
+                                                sizeof(PlaneplotCallbacks) == 6 * sizeof(void*) &&
+                                                sizeof(((PlaneplotCallbacks*)0)->size) == 4
+                                            ? 1
+                                            : -1];
+typedef char spaceplot_callbacks_layout[offsetof(SpaceplotCallbacks, getGraphRanges) == sizeof(void*) &&
+                                                sizeof(SpaceplotCallbacks) == 8 * sizeof(void*) &&
+                                                sizeof(((SpaceplotCallbacks*)0)->size) == 4
+                                            ? 1
+                                            : -1];
 
 #ifdef __cplusplus
 extern "C" {
@@ -70,12 +86,95 @@ static void SPACEPLOT_CALL UpdateParametricSurfaceGraph3D(int index, double uMin
     for (i = 0; i < 3 * uCount * vCount; ++i) points[i] = uMin + uMax + vMin + vMax + index;
 }
 
+/* The same callbacks with a context: the host's state arrives as their first argument. */
+struct Scene {
+    double scale;
+    int points;
+};
+static void PLANEPLOT_CALL UpdateGraphIn(void* context, int index, double xMin, double xMax, double* values,
+                                         int count) {
+    const struct Scene* scene = (const struct Scene*)context;
+    int i;
+    for (i = 0; i < count; ++i) values[i] = scene->scale * (xMin + (xMax - xMin) * i / count) + index;
+}
+static void PLANEPLOT_CALL UpdateParametricGraphIn(void* context, int index, double* points, int count) {
+    int i;
+    for (i = 0; i < 2 * count; ++i) points[i] = ((const struct Scene*)context)->scale * index;
+}
+static void PLANEPLOT_CALL GetGraphPropertiesIn(void* context, int index, double* red, double* green,
+                                                double* blue, double* lineWidth) {
+    *red = *green = *blue = ((const struct Scene*)context)->scale;
+    *lineWidth = 1.0 + index;
+}
+static void PLANEPLOT_CALL GetParametricGraphSizeIn(void* context, int index, int* size) {
+    *size = ((const struct Scene*)context)->points + index;
+}
+
+static void SPACEPLOT_CALL GetGraphRangesIn(void* context, double* xMin, double* xMax, double* yMin,
+                                            double* yMax) {
+    *xMin = *yMin = -((const struct Scene*)context)->scale;
+    *xMax = *yMax = ((const struct Scene*)context)->scale;
+}
+static void SPACEPLOT_CALL GetFunctionGraphPropertiesIn(void* context, int index, int* xCount, int* yCount,
+                                                        unsigned char* red, unsigned char* green,
+                                                        unsigned char* blue) {
+    *xCount = *yCount = ((const struct Scene*)context)->points + index;
+    *red = *green = *blue = 128;
+}
+static void SPACEPLOT_CALL UpdateFunctionGraphIn(void* context, int index, double xMin, double xMax, double yMin,
+                                                 double yMax, double* values, int xCount, int yCount) {
+    int i;
+    for (i = 0; i < xCount * yCount; ++i) {
+        values[i] = ((const struct Scene*)context)->scale * (xMin + xMax + yMin + yMax) + index;
+    }
+}
+static void SPACEPLOT_CALL GetParametricGraph3DPropertiesIn(void* context, int index, int* count, double* tMin,
+                                                            double* tMax, unsigned char* red,
+                                                            unsigned char* green, unsigned char* blue) {
+    *count = ((const struct Scene*)context)->points + index;
+    *tMin = 0.0;
+    *tMax = 1.0;
+    *red = *green = *blue = 0;
+}
+static void SPACEPLOT_CALL UpdateParametricGraph3DIn(void* context, int index, double tMin, double tMax,
+                                                     double* points, int count) {
+    int i;
+    for (i = 0; i < 3 * count; ++i) points[i] = ((const struct Scene*)context)->scale * (tMin + tMax) + index;
+}
+static void SPACEPLOT_CALL GetParametricSurfaceGraph3DPropertiesIn(void* context, int index, int* uCount,
+                                                                   int* vCount, double* uMin, double* uMax,
+                                                                   double* vMin, double* vMax,
+                                                                   unsigned char* red, unsigned char* green,
+                                                                   unsigned char* blue) {
+    *uCount = *vCount = ((const struct Scene*)context)->points + index;
+    *uMin = *vMin = 0.0;
+    *uMax = *vMax = 1.0;
+    *red = *green = *blue = 255;
+}
+static void SPACEPLOT_CALL UpdateParametricSurfaceGraph3DIn(void* context, int index, double uMin, double uMax,
+                                                            double vMin, double vMax, double* points, int uCount,
+                                                            int vCount) {
+    int i;
+    for (i = 0; i < 3 * uCount * vCount; ++i) {
+        points[i] = ((const struct Scene*)context)->scale * (uMin + uMax + vMin + vMax) + index;
+    }
+}
+
 static int DrivePlaneplot(void* window) {
     PlaneplotHandle drawer = 0;
     int initiated = 0, count = 0, ok = 1, major = 0, minor = 0, patch = 0;
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
     PlaneplotBool proportional = 0, toMouse = 0, adaptive = 0, fast = 0;
     unsigned char pixels[4] = {0, 0, 0, 0};
+    struct Scene scene = {2.0, 10};
+    PlaneplotCallbacks callbacks;
+    char message[64];
+    int length = 0;
+    callbacks.size = sizeof callbacks;
+    callbacks.updateGraph = UpdateGraphIn;
+    callbacks.updateParametricGraph = UpdateParametricGraphIn;
+    callbacks.getGraphProperties = GetGraphPropertiesIn;
+    callbacks.getParametricGraphSize = GetParametricGraphSizeIn;
     ok &= Planeplot_GetVersion(&major, &minor, &patch);
     ok &= Planeplot_Create(&drawer);
     ok &= Planeplot_SetUpdateGraphCallback(drawer, UpdateGraph);
@@ -111,6 +210,10 @@ static int DrivePlaneplot(void* window) {
     ok &= Planeplot_HandleMouseUp(drawer, 20, 20, 0, 0);
     ok &= Planeplot_HandleResize(drawer);
     ok &= Planeplot_HandlePaint(drawer);
+    ok &= Planeplot_SetCallbacks(drawer, &callbacks, &scene);
+    ok &= Planeplot_GetLastError(drawer, 0, 0, &length);
+    ok &= Planeplot_GetLastError(drawer, message, (int)sizeof message, &length);
+    ok &= Planeplot_SetCallbacks(drawer, 0, 0);
     ok &= Planeplot_Deinit(drawer);
     ok &= Planeplot_Destroy(drawer);
     return ok && initiated == 1 && major == PLANEPLOT_VERSION_MAJOR;
@@ -121,6 +224,18 @@ static int DriveSpaceplot(void* window) {
     int initiated = 0, ok = 1, major = 0, minor = 0, patch = 0, samples = 0;
     float pitch = 0.0f, yaw = 0.0f, fieldOfView = 0.0f;
     unsigned char pixels[4] = {0, 0, 0, 0};
+    struct Scene scene = {2.0, 10};
+    SpaceplotCallbacks callbacks;
+    char message[64];
+    int length = 0;
+    callbacks.size = sizeof callbacks;
+    callbacks.getGraphRanges = GetGraphRangesIn;
+    callbacks.getFunctionGraphProperties = GetFunctionGraphPropertiesIn;
+    callbacks.updateFunctionGraph = UpdateFunctionGraphIn;
+    callbacks.getParametricGraph3DProperties = GetParametricGraph3DPropertiesIn;
+    callbacks.updateParametricGraph3D = UpdateParametricGraph3DIn;
+    callbacks.getParametricSurfaceGraph3DProperties = GetParametricSurfaceGraph3DPropertiesIn;
+    callbacks.updateParametricSurfaceGraph3D = UpdateParametricSurfaceGraph3DIn;
     ok &= Spaceplot_GetVersion(&major, &minor, &patch);
     ok &= Spaceplot_Create(&drawer);
     ok &= Spaceplot_SetGetGraphRangesCallback(drawer, GetGraphRanges);
@@ -156,6 +271,10 @@ static int DriveSpaceplot(void* window) {
     ok &= Spaceplot_HandleMouseUp(drawer, 20, 20, 2, 0);
     ok &= Spaceplot_HandleResize(drawer);
     ok &= Spaceplot_HandlePaint(drawer);
+    ok &= Spaceplot_SetCallbacks(drawer, &callbacks, &scene);
+    ok &= Spaceplot_GetLastError(drawer, 0, 0, &length);
+    ok &= Spaceplot_GetLastError(drawer, message, (int)sizeof message, &length);
+    ok &= Spaceplot_SetCallbacks(drawer, 0, 0);
     ok &= Spaceplot_Deinit(drawer);
     ok &= Spaceplot_Destroy(drawer);
     return ok && initiated == 1 && major == SPACEPLOT_VERSION_MAJOR;

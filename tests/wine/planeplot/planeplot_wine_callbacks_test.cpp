@@ -1,6 +1,7 @@
 // Planeplot.dll on a real display, as the host's callbacks see it: the
 // arguments of the first sampling of a function graph, and how a pan drag
-// and a zoom drag move the x range that each step samples again.
+// and a zoom drag move the x range that each step samples again; the
+// callback table's context and GetLastError through the real DLL.
 
 #include "tests/wine/planeplot/PlaneplotHost.h"
 
@@ -109,6 +110,56 @@ void CheckZoomDrag() {
                    unsigned(host.updates.size()));
 }
 
+// The host's state behind the context: what a host keeps instead of globals.
+struct ContextScene {
+    int updates = 0;
+    int lastCount = 0;
+};
+
+void PLANEPLOT_CALL OnUpdateIn(void* context, int, double, double, double* values, int count) {
+    ContextScene* scene = static_cast<ContextScene*>(context);
+    if (scene) {
+        ++scene->updates;
+        scene->lastCount = count;
+    }
+    for (int i = 0; i < count; ++i) values[i] = 0.0;
+}
+
+void CheckContextAndLastError() {
+    host.Reset();
+    const auto setCallbacks = api.SetCallbacks;
+    const auto getLastError = api.GetLastError;
+    Scene scene(200, 150, 0);
+    if (!WINHOST_CHECK("context: start", scene.ready)) return;
+    const PlaneplotHandle h = scene.Handle();
+    ContextScene state;
+    PlaneplotCallbacks table = {};
+    table.size = sizeof table;
+    table.updateGraph = OnUpdateIn;
+    WINHOST_CHECK("context: set the table", setCallbacks(h, &table, &state) == 1);
+    WINHOST_CHECK("context: add a graph", api.AddGraph(h) == 1);
+    WINHOST_CHECKF("context: the update callback got the host's state", state.updates == 1 && state.lastCount == 201,
+                   "%d updates, last count %d", state.updates, state.lastCount);
+    WINHOST_CHECKF("context: the plain callback is replaced", host.updates.empty(), "%u plain updates",
+                   unsigned(host.updates.size()));
+
+    char text[64] = {};
+    int length = -1;
+    const bool failed = api.DeleteGraph(h, 5) == 0;
+    const bool read = getLastError(h, text, sizeof text, &length) == 1;
+    Note("after a bad delete: \"%s\" (%d bytes)", text, length);
+    WINHOST_CHECKF("context: the reason for a 0",
+                   failed && read && std::string(text) == "Invalid index of deleted graph!" && length == 31,
+                   "\"%s\", length %d", text, length);
+    char cut[8];
+    WINHOST_CHECKF("context: cut to fit", getLastError(h, cut, sizeof cut, &length) == 1 &&
+                                               std::string(cut) == "Invalid" && length == 31,
+                   "\"%s\", length %d", cut, length);
+    WINHOST_CHECK("context: a success empties it",
+                  api.UpdateGraphCaches(h) == 1 && getLastError(h, text, sizeof text, &length) == 1 &&
+                      length == 0 && text[0] == '\0');
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,5 +167,6 @@ int main(int argc, char** argv) {
         {"callbacks", CheckCallbackArguments},
         {"pan", CheckPanDrag},
         {"zoom", CheckZoomDrag},
+        {"context", CheckContextAndLastError},
     });
 }

@@ -1,6 +1,7 @@
 // Spaceplot.dll as the host's callbacks see it: each kind of graph asks the
 // host in its own order, and the update callback gets exactly what the
-// properties (and ranges) callbacks said.
+// properties (and ranges) callbacks said; the callback table's context and
+// GetLastError through the real DLL.
 
 #include "tests/wine/spaceplot/SpaceplotHost.h"
 
@@ -81,10 +82,53 @@ void CheckCallbackOrder(winhost::Window& window) {
                   g_api.HandlePaint(drawer.Handle()) == 1 && g_host.calls.empty());
 }
 
+// The host's state behind the context: what a host keeps instead of globals.
+struct ContextScene {
+    int asked = 0;
+    double half = 2.0;
+};
+
+void SPACEPLOT_CALL RangesIn(void* context, double* xMin, double* xMax, double* yMin, double* yMax) {
+    ContextScene* scene = static_cast<ContextScene*>(context);
+    if (scene) ++scene->asked;
+    const double half = scene ? scene->half : 1.0;
+    *xMin = *yMin = -half;
+    *xMax = *yMax = half;
+}
+
+void CheckContextAndLastError(winhost::Window& window) {
+    g_host = Host();
+    const auto setCallbacks = g_api.SetCallbacks;
+    const auto getLastError = g_api.GetLastError;
+    Drawer drawer(window.Handle());
+    if (!WINHOST_CHECK("context: init", drawer.Initiated())) return;
+    ContextScene state;
+    SpaceplotCallbacks table = {};
+    table.size = sizeof table;
+    table.getGraphRanges = RangesIn;
+    WINHOST_CHECK("context: set the table", setCallbacks(drawer.Handle(), &table, &state) == 1);
+    WINHOST_CHECK("context: add a graph", g_api.AddGraph(drawer.Handle()) == 1);
+    WINHOST_CHECKF("context: the ranges callback got the host's state", state.asked == 1, "asked %d times",
+                   state.asked);
+
+    char text[64] = {};
+    int length = -1;
+    const bool failed = g_api.DeleteGraph(drawer.Handle(), 5) == 0;
+    const bool read = getLastError(drawer.Handle(), text, sizeof text, &length) == 1;
+    winhost::Note("after a bad delete: \"%s\" (%d bytes)", text, length);
+    WINHOST_CHECKF("context: the reason for a 0",
+                   failed && read && std::string(text) == "Invalid index of deleted graph!" && length == 31,
+                   "\"%s\", length %d", text, length);
+    WINHOST_CHECK("context: a success empties it",
+                  g_api.HandlePaint(drawer.Handle()) == 1 &&
+                      getLastError(drawer.Handle(), text, sizeof text, &length) == 1 && length == 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     return spaceplot_host::Main(argc, argv, {
         {"callbacks", CheckCallbackOrder},
+        {"context", CheckContextAndLastError},
     });
 }
