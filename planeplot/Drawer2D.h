@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "planeplot/AdaptiveSampling.h"
+#include "common/PresentMode.h"
 #include "planeplot/DrawingSurface.h"
 #include "planeplot/Graphs.h"
 #include "planeplot/Labels.h"
@@ -63,6 +64,11 @@ public:
     // Wheel deltas add up; each whole notch zooms both axes about (x, y) and
     // the rest waits for the next call.
     void HandleMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta);
+    // How the window's frames reach it (PLANEPLOT_PRESENT_*): Init decides
+    // what it creates by it; kept across Deinit. Refused while initiated, and
+    // for a value that is no mode.
+    void SetPresentMode(std::int32_t mode);
+    std::int32_t GetPresentMode() const { return static_cast<std::int32_t>(presentMode); }
 
     void AddGraph();
     void AddParametricGraph();
@@ -147,6 +153,7 @@ private:
     bool adaptiveSampling = false;
     AdaptiveSampler sampler;
     bool fastLines = false;
+    PresentMode presentMode = PresentMode::Automatic;
     // How the grid and the graphs go out, line by line or, with fast lines,
     // as geometries; its storage lasts from frame to frame.
     LineBatch lines;

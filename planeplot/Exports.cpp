@@ -188,4 +188,13 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetVersion(int* major, int* minor, in
     return 1;
 }
 
+// Present mode.
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetPresentMode(PlaneplotHandle handle, int mode) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetPresentMode(mode); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetPresentMode(PlaneplotHandle handle, int* mode) {
+    return Boundary(handle, [&](Drawer2D& d) { WriteOutput(mode, d.GetPresentMode()); });
+}
+
 }  // extern "C"

@@ -40,3 +40,6 @@ PLANEPLOT_EXPORT(SetView)
 PLANEPLOT_EXPORT(ResetView)
 PLANEPLOT_EXPORT(HandleMouseWheel)
 PLANEPLOT_EXPORT(GetVersion)
+// present mode
+PLANEPLOT_EXPORT(SetPresentMode)
+PLANEPLOT_EXPORT(GetPresentMode)

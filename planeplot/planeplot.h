@@ -18,8 +18,9 @@
  * Planeplot_GetAdaptiveSampling, and every host extension:
  * Planeplot_SetAdaptiveSampling, Planeplot_RenderToBitmap,
  * Planeplot_SetFastLines, Planeplot_GetFastLines, Planeplot_GetView,
- * Planeplot_SetView, Planeplot_ResetView, Planeplot_HandleMouseWheel and
- * Planeplot_GetVersion. Those that change the view or an option check and
+ * Planeplot_SetView, Planeplot_ResetView, Planeplot_HandleMouseWheel,
+ * Planeplot_GetVersion, Planeplot_SetPresentMode and
+ * Planeplot_GetPresentMode. Those that change the view or an option check and
  * prepare all they need first and put the change in place with its refresh
  * and frame; should the frame still fail (a lost target that cannot be
  * recreated, no memory), the view, the options, the wheel's rest and the
@@ -194,6 +195,20 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_HandleMouseWheel(PlaneplotHandle hand
  * PLANEPLOT_VERSION_* macros it was built with; a null output returns 0 and
  * writes nothing. */
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetVersion(int* major, int* minor, int* patch);
+
+/* Present mode: how the window's frames reach it. DIRECT draws into a window
+ * target; COPY draws into an offscreen bitmap and copies each frame into the
+ * window's DC with GDI; AUTOMATIC, the default, copies only where a window
+ * target cannot show its frames: a WS_CHILD window under Wine. Set before
+ * Planeplot_Init, which creates what the mode needs; kept across
+ * Planeplot_Deinit. SetPresentMode returns 0 while initiated or for a value
+ * that is no mode; GetPresentMode writes the mode set (AUTOMATIC stays
+ * AUTOMATIC whichever route Init took). */
+#define PLANEPLOT_PRESENT_AUTOMATIC 0
+#define PLANEPLOT_PRESENT_DIRECT 1
+#define PLANEPLOT_PRESENT_COPY 2
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetPresentMode(PlaneplotHandle handle, int mode);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetPresentMode(PlaneplotHandle handle, int* mode);
 
 #ifdef __cplusplus
 }

@@ -10,6 +10,7 @@
 #include "spaceplot/Camera3D.h"
 #include "spaceplot/Graphs.h"
 #include "spaceplot/Mesh.h"
+#include "common/PresentMode.h"
 #include "spaceplot/Renderer3D.h"
 #include "spaceplot/platform/Platform3D.h"
 #include "spaceplot/spaceplot.h"
@@ -63,6 +64,11 @@ public:
     void SetMultisampling(std::int32_t samples);
     // The count in use while the renderer holds a device, else the count asked for.
     void GetMultisampling(std::int32_t* samples) const;
+    // How the window's frames reach it (SPACEPLOT_PRESENT_*): Init decides
+    // what it creates by it; kept across Deinit. Refused while initiated, and
+    // for a value that is no mode.
+    void SetPresentMode(std::int32_t mode);
+    std::int32_t GetPresentMode() const { return static_cast<std::int32_t>(presentMode); }
 
     void AddGraph();
     void AddParametricGraph();
@@ -132,6 +138,7 @@ private:
     // the callbacks, and across a device that could not make them, so that
     // the next Init (or a device made again) tries them again.
     std::int32_t multisampling = SPACEPLOT_MULTISAMPLING_DEFAULT;
+    PresentMode presentMode = PresentMode::Automatic;
     bool insideExport = false;
     bool recoveryTried = false;
 };

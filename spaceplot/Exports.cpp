@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/Boundary.h"
+#include "spaceplot/Exceptions.h"
 #include "spaceplot/Drawer3D.h"
 #include "spaceplot/spaceplot.h"
 
@@ -160,6 +161,20 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetMultisampling(SpaceplotHandle hand
 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle handle, int* samples) {
     return Boundary(handle, [&](Drawer3D& d) { d.GetMultisampling(samples); });
+}
+
+// Present mode.
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetPresentMode(SpaceplotHandle handle, int mode) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetPresentMode(mode); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetPresentMode(SpaceplotHandle handle, int* mode) {
+    return Boundary(handle, [&](Drawer3D& d) {
+        if (mode == nullptr) {
+            throw QelGraphDrawer::Space::SpaceplotRuntimeException("Invalid output pointer!");
+        }
+        *mode = d.GetPresentMode();
+    });
 }
 
 }  // extern "C"

@@ -59,6 +59,11 @@ public:
         Ref<Platform3D::Texture2D> multisampleDepthBuffer;
         Ref<Platform3D::DepthStencilView> multisampleDepthStencilView;
         Ref<Platform3D::RasterizerState> multisampleRasterizerState;
+        // Only while frames are copied into the window: the texture the
+        // window's frame is drawn (or resolved) into in place of a swap
+        // chain's buffer, and its staging copy the CPU reads.
+        Ref<Platform3D::Texture2D> copyTarget;
+        Ref<Platform3D::Texture2D> copyStaging;
     };
 
     // A colour target and its depth buffer, with their views.
@@ -77,7 +82,11 @@ public:
 
     // More than one sample asks for the multisampled pipeline as well; a
     // device that cannot make it draws with one sample.
-    void Init(Platform3D::WindowHandle newWindow, std::uint32_t samples = 1);
+    // copyToWindow: no swap chain; each frame is drawn offscreen and copied
+    // into the window's DC (for a window a swap chain cannot show, a child
+    // under Wine). Kept through a lost device and its recreation.
+    void Init(Platform3D::WindowHandle newWindow, std::uint32_t samples = 1, bool copyToWindow = false);
+    bool CopiesToWindow() const { return copies; }
     void Deinit();
     // A failure that reports a lost device leaves the objects as they are:
     // the drawer gives them back, the graphs' buffers first, through LoseDevice.
@@ -151,12 +160,18 @@ private:
     void Unbind();
     void DrawBackground();
     void DrawMesh(const BaseGraph& record, const Pipeline& pipeline);
+    // The window's colour buffer as it was made: the swap chain's, or the copy target.
+    Platform3D::Texture2DDesc WindowBufferDesc();
+    void CreateCopyTargets();
+    void ReleaseCopyTargets();
+    void CopyFrameToWindow();
 
     Platform3D::System& system;
     Platform3D::WindowHandle window = Platform3D::InvalidWindow();
     bool initiated = false;
     bool lost = false;
     std::uint32_t samples = 1;
+    bool copies = false;
     Objects objects;
 };
 

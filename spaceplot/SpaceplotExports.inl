@@ -35,3 +35,6 @@ SPACEPLOT_EXPORT(RenderToBitmap)
 SPACEPLOT_EXPORT(SetMultisampling)
 SPACEPLOT_EXPORT(GetMultisampling)
 SPACEPLOT_EXPORT(GetVersion)
+// present mode
+SPACEPLOT_EXPORT(SetPresentMode)
+SPACEPLOT_EXPORT(GetPresentMode)

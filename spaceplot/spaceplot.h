@@ -9,6 +9,7 @@
  * What a 0 leaves behind. The camera and picture exports (Spaceplot_SetCamera,
  * Spaceplot_ResetCamera, Spaceplot_HandleMouseWheel, Spaceplot_RenderToBitmap,
  * Spaceplot_SetMultisampling, Spaceplot_GetCamera, Spaceplot_GetMultisampling)
+ * and the present mode's two (Spaceplot_SetPresentMode, Spaceplot_GetPresentMode)
  * change nothing when they return 0, even when it is their frame that failed.
  * The other exports that change something and then draw keep the change when
  * only the frame fails: a drag step of Spaceplot_HandleMouseMove (the camera
@@ -174,6 +175,21 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_RenderToBitmap(SpaceplotHandle handle
  * recovery) the count asked for. */
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetMultisampling(SpaceplotHandle handle, int samples);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle handle, int* samples);
+
+/* Present mode: how the window's frames reach it. DIRECT presents through a
+ * swap chain on the window; COPY draws into an offscreen texture and copies
+ * each frame into the window's DC with GDI (multisampled frames are resolved
+ * into that texture); AUTOMATIC, the default, copies only where a swap chain
+ * cannot show its frames: a WS_CHILD window under Wine. Set before
+ * Spaceplot_Init, which creates what the mode needs; kept across
+ * Spaceplot_Deinit and through a lost device. SetPresentMode returns 0 while
+ * initiated or for a value that is no mode; GetPresentMode writes the mode
+ * set (AUTOMATIC stays AUTOMATIC whichever route Init took). */
+#define SPACEPLOT_PRESENT_AUTOMATIC 0
+#define SPACEPLOT_PRESENT_DIRECT 1
+#define SPACEPLOT_PRESENT_COPY 2
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetPresentMode(SpaceplotHandle handle, int mode);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetPresentMode(SpaceplotHandle handle, int* mode);
 
 #ifdef __cplusplus
 }

@@ -15,6 +15,8 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include "common/platform/win32/WindowCopyWin32.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -490,6 +492,27 @@ public:
         }
         *rect = Rect{r.left, r.top, r.right, r.bottom};
         return true;
+    }
+
+    Platform::ModuleHandle GetModuleHandleW(const char16_t* moduleName) override {
+        return Platform::Win32::ModuleHandleOf(moduleName);
+    }
+    const void* GetProcAddress(Platform::ModuleHandle module, const char* procName) override {
+        return Platform::Win32::ProcAddressOf(module, procName);
+    }
+    std::int32_t GetWindowLongW(WindowHandle window, std::int32_t index) override {
+        return Platform::Win32::WindowLong(window, index);
+    }
+    Platform::DcHandle GetDC(WindowHandle window) override { return Platform::Win32::DcOf(window); }
+    std::int32_t ReleaseDC(WindowHandle window, Platform::DcHandle dc) override {
+        return Platform::Win32::ReleaseDcOf(window, dc);
+    }
+    std::int32_t SetDIBitsToDevice(Platform::DcHandle dc, std::int32_t xDest, std::int32_t yDest,
+                                   std::uint32_t width, std::uint32_t height, std::int32_t xSrc, std::int32_t ySrc,
+                                   std::uint32_t startScan, std::uint32_t lines, const void* bits,
+                                   const Platform::BitmapInfo* info, std::uint32_t colorUse) override {
+        return Platform::Win32::DibitsToDevice(dc, xDest, yDest, width, height, xSrc, ySrc, startScan, lines, bits,
+                                               info, colorUse);
     }
 };
 

@@ -21,6 +21,7 @@
 #include "spaceplot/platform/Platform3D.h"
 
 #include "common/platform/win32/Wrapped.h"
+#include "common/platform/win32/WindowCopyWin32.h"
 
 namespace QelGraphDrawer::Platform3D {
 namespace {
@@ -473,6 +474,57 @@ public:
         if (immediateContext) *immediateContext = wrappedContext.release();
         if (featureLevel) *featureLevel = static_cast<FeatureLevel>(reached);
         return hr;
+    }
+
+    HResult D3D11CreateDevice(Adapter* adapter, DriverType driverType, SoftwareModule* software, std::uint32_t flags,
+                              const FeatureLevel* featureLevels, std::uint32_t featureLevelCount,
+                              std::uint32_t sdkVersion, Device** device, FeatureLevel* featureLevel,
+                              DeviceContext** immediateContext) override {
+        if (adapter || software || !device || !immediateContext) {
+            return E_INVALIDARG;
+        }
+        std::vector<D3D_FEATURE_LEVEL> levels;
+        for (std::uint32_t i = 0; featureLevels && i < featureLevelCount; ++i) {
+            levels.push_back(static_cast<D3D_FEATURE_LEVEL>(featureLevels[i]));
+        }
+        ComPtr<ID3D11Device> nativeDevice;
+        ComPtr<ID3D11DeviceContext> nativeContext;
+        D3D_FEATURE_LEVEL reached{};
+        const HRESULT hr = ::D3D11CreateDevice(nullptr, static_cast<D3D_DRIVER_TYPE>(driverType), nullptr, flags,
+                                               featureLevels ? levels.data() : nullptr, featureLevelCount,
+                                               sdkVersion, nativeDevice.GetAddressOf(), &reached,
+                                               nativeContext.GetAddressOf());
+        if (FAILED(hr)) {
+            return hr;
+        }
+        if (!nativeDevice || !nativeContext) return E_FAIL;
+        auto wrappedDevice = std::make_unique<RealDevice>(std::move(nativeDevice));
+        auto wrappedContext = std::make_unique<RealDeviceContext>(std::move(nativeContext));
+        *device = wrappedDevice.release();
+        *immediateContext = wrappedContext.release();
+        if (featureLevel) *featureLevel = static_cast<FeatureLevel>(reached);
+        return hr;
+    }
+
+    Platform::ModuleHandle GetModuleHandleW(const char16_t* moduleName) override {
+        return Platform::Win32::ModuleHandleOf(moduleName);
+    }
+    const void* GetProcAddress(Platform::ModuleHandle module, const char* procName) override {
+        return Platform::Win32::ProcAddressOf(module, procName);
+    }
+    std::int32_t GetWindowLongW(WindowHandle window, std::int32_t index) override {
+        return Platform::Win32::WindowLong(window, index);
+    }
+    Platform::DcHandle GetDC(WindowHandle window) override { return Platform::Win32::DcOf(window); }
+    std::int32_t ReleaseDC(WindowHandle window, Platform::DcHandle dc) override {
+        return Platform::Win32::ReleaseDcOf(window, dc);
+    }
+    std::int32_t SetDIBitsToDevice(Platform::DcHandle dc, std::int32_t xDest, std::int32_t yDest,
+                                   std::uint32_t width, std::uint32_t height, std::int32_t xSrc, std::int32_t ySrc,
+                                   std::uint32_t startScan, std::uint32_t lines, const void* bits,
+                                   const Platform::BitmapInfo* info, std::uint32_t colorUse) override {
+        return Platform::Win32::DibitsToDevice(dc, xDest, yDest, width, height, xSrc, ySrc, startScan, lines, bits,
+                                               info, colorUse);
     }
 };
 
