@@ -21,9 +21,10 @@ function(plot_check_version header prefix)
 endfunction()
 
 # plot_check_changelog(<CHANGELOG.md>): the first "## <version>" heading is
-# the project version.
+# the project version; a "## Unreleased" entry above it gathers what comes next.
 function(plot_check_changelog changelog)
   file(STRINGS ${changelog} headings REGEX "^## ")
+  list(FILTER headings EXCLUDE REGEX "^## Unreleased$")
   list(GET headings 0 newest)
   if(NOT newest MATCHES "^## ${PROJECT_VERSION}( |$)")
     message(FATAL_ERROR "${changelog}: the newest entry is '${newest}', not ${PROJECT_VERSION}")
