@@ -35,4 +35,26 @@ struct BitmapInfo {
 };
 static_assert(sizeof(BitmapInfo) == 52);
 
+// The calls themselves, the same in both libraries' systems (Platform2D.h
+// and Platform3D.h derive their System from this).
+class WindowCopyCalls {
+public:
+    // GetModuleHandleW and GetProcAddress: is a module loaded, does it export
+    // a name (the address itself is never called).
+    virtual ModuleHandle GetModuleHandleW(const char16_t* moduleName) = 0;
+    virtual const void* GetProcAddress(ModuleHandle module, const char* procName) = 0;
+    virtual std::int32_t GetWindowLongW(void* window, std::int32_t index) = 0;
+    // A null DC means none could be had.
+    virtual DcHandle GetDC(void* window) = 0;
+    virtual std::int32_t ReleaseDC(void* window, DcHandle dc) = 0;
+    // The number of rows copied; 0 is a failure.
+    virtual std::int32_t SetDIBitsToDevice(DcHandle dc, std::int32_t xDest, std::int32_t yDest, std::uint32_t width,
+                                           std::uint32_t height, std::int32_t xSrc, std::int32_t ySrc,
+                                           std::uint32_t startScan, std::uint32_t lines, const void* bits,
+                                           const BitmapInfo* info, std::uint32_t colorUse) = 0;
+
+protected:
+    ~WindowCopyCalls() = default;
+};
+
 }  // namespace QelGraphDrawer::Platform

@@ -299,7 +299,9 @@ public:
 };
 
 // The free functions of the platform: device creation and the window.
-class System {
+// The copy into the window and what the automatic present mode asks are
+// WindowCopyCalls, shared with the other library.
+class System : public Platform::WindowCopyCalls {
 public:
     virtual ~System() = default;
     virtual bool GetClientRect(WindowHandle window, Rect* rect) = 0;
@@ -317,21 +319,6 @@ public:
                                       std::uint32_t featureLevelCount, std::uint32_t sdkVersion, Device** device,
                                       FeatureLevel* featureLevel, DeviceContext** immediateContext) = 0;
 
-    // ---- The copy into the window, and what the automatic present mode asks.
-    // GetModuleHandleW and GetProcAddress: is a module loaded, does it export
-    // a name (the address itself is never called).
-    virtual Platform::ModuleHandle GetModuleHandleW(const char16_t* moduleName) = 0;
-    virtual const void* GetProcAddress(Platform::ModuleHandle module, const char* procName) = 0;
-    virtual std::int32_t GetWindowLongW(WindowHandle window, std::int32_t index) = 0;
-    // A null DC means none could be had.
-    virtual Platform::DcHandle GetDC(WindowHandle window) = 0;
-    virtual std::int32_t ReleaseDC(WindowHandle window, Platform::DcHandle dc) = 0;
-    // The number of rows copied; 0 is a failure.
-    virtual std::int32_t SetDIBitsToDevice(Platform::DcHandle dc, std::int32_t xDest, std::int32_t yDest,
-                                           std::uint32_t width, std::uint32_t height, std::int32_t xSrc,
-                                           std::int32_t ySrc, std::uint32_t startScan, std::uint32_t lines,
-                                           const void* bits, const Platform::BitmapInfo* info,
-                                           std::uint32_t colorUse) = 0;
 };
 
 // Supplied by whatever links the core: the real platform in the DLL, the

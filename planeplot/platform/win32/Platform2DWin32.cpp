@@ -447,7 +447,7 @@ public:
     }
 };
 
-class RealSystem final : public System {
+class RealSystem final : public Platform::Win32::WindowCopy<System> {
 public:
     HResult D2D1CreateFactory(FactoryType type, InterfaceId iid, const FactoryOptions* options,
                               D2DFactory** factory) override {
@@ -494,26 +494,6 @@ public:
         return true;
     }
 
-    Platform::ModuleHandle GetModuleHandleW(const char16_t* moduleName) override {
-        return Platform::Win32::ModuleHandleOf(moduleName);
-    }
-    const void* GetProcAddress(Platform::ModuleHandle module, const char* procName) override {
-        return Platform::Win32::ProcAddressOf(module, procName);
-    }
-    std::int32_t GetWindowLongW(WindowHandle window, std::int32_t index) override {
-        return Platform::Win32::WindowLong(window, index);
-    }
-    Platform::DcHandle GetDC(WindowHandle window) override { return Platform::Win32::DcOf(window); }
-    std::int32_t ReleaseDC(WindowHandle window, Platform::DcHandle dc) override {
-        return Platform::Win32::ReleaseDcOf(window, dc);
-    }
-    std::int32_t SetDIBitsToDevice(Platform::DcHandle dc, std::int32_t xDest, std::int32_t yDest,
-                                   std::uint32_t width, std::uint32_t height, std::int32_t xSrc, std::int32_t ySrc,
-                                   std::uint32_t startScan, std::uint32_t lines, const void* bits,
-                                   const Platform::BitmapInfo* info, std::uint32_t colorUse) override {
-        return Platform::Win32::DibitsToDevice(dc, xDest, yDest, width, height, xSrc, ySrc, startScan, lines, bits,
-                                               info, colorUse);
-    }
 };
 
 }  // namespace
