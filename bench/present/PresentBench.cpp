@@ -150,11 +150,9 @@ int main(int argc, char** argv) {
     for (const bool fast : {false, true}) {
         static bool fastLines;
         fastLines = fast;
-        auto setUp = [](PlaneplotExports& api, void* h) {
-            api.SetUpdateGraphCallback(h, PlaneUpdate);
-            api.SetFastLines(h, fastLines ? 1 : 0);
-        };
-        auto started = [](PlaneplotExports&, void*) {};
+        auto setUp = [](PlaneplotExports& api, void* h) { api.SetUpdateGraphCallback(h, PlaneUpdate); };
+        // Fast lines are an option of an initiated drawer.
+        auto started = [](PlaneplotExports& api, void* h) { api.SetFastLines(h, fastLines ? 1 : 0); };
         const Figures direct =
             Measure(plane, false, frames, +setUp, +started, PLANEPLOT_BUTTON_PAN, PLANEPLOT_HELD_PAN);
         const Figures copy = Measure(plane, true, frames, +setUp, +started, PLANEPLOT_BUTTON_PAN, PLANEPLOT_HELD_PAN);
