@@ -67,11 +67,11 @@ void Pane::RegisterClass(HINSTANCE instance) {
     ::RegisterClassW(&wc);  // no background brush: the drawers paint every pixel
 }
 
-void Pane::CreateWindowIn(HWND owner) {
-    // A borderless window owned by the main window, placed over its client
-    // area, rather than a child window: under Wine 8 the frames that Direct2D
-    // and Direct3D present into a child window never reach the screen.
-    CreateWindowExW(WS_EX_TOOLWINDOW, kPaneClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, owner, nullptr,
+void Pane::CreateWindowIn(HWND parent) {
+    // A child of the main window. The drawers' default present mode copies
+    // each frame into a child's DC where presenting into it would not reach
+    // the screen (under Wine), so the demo needs to know nothing of that.
+    CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, parent, nullptr,
                     GetModuleHandleW(nullptr), this);
 }
 
@@ -150,7 +150,7 @@ LRESULT Pane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             SetCapture(hwnd_);
-            SendMessageW(GetWindow(hwnd_, GW_OWNER), WM_APP, 0, reinterpret_cast<LPARAM>(this));  // becomes the active pane
+            SendMessageW(GetParent(hwnd_), WM_APP, 0, reinterpret_cast<LPARAM>(this));  // becomes the active pane
             MouseDown(x, y, message == WM_LBUTTONDOWN ? kPrimaryButton : kZoomButton);
             return 0;
         case WM_LBUTTONUP:
@@ -168,8 +168,8 @@ LRESULT Pane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KEYDOWN:
         case WM_CHAR:
-        case WM_MOUSEWHEEL:  // the owner gives it to the pane under the pointer
-            return SendMessageW(GetWindow(hwnd_, GW_OWNER), message, wParam, lParam);
+        case WM_MOUSEWHEEL:  // the main window gives it to the pane under the pointer
+            return SendMessageW(GetParent(hwnd_), message, wParam, lParam);
         default: return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 }

@@ -40,7 +40,7 @@ public:
     virtual ~Pane() = default;
 
     static void RegisterClass(HINSTANCE instance);
-    void CreateWindowIn(HWND owner);
+    void CreateWindowIn(HWND parent);
     HWND Window() const { return hwnd_; }
     void Attach(HWND hwnd) { hwnd_ = hwnd; }
 

@@ -92,7 +92,8 @@ bool App::Create(HINSTANCE instance, const Options& options) {
 
     // Scripted runs use a borderless window at the screen's corner: its client
     // area is exactly its size and nothing covers it while pixels are read.
-    const DWORD style = scripted_ ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+    // The panes are children: the main window's own erase leaves them alone.
+    const DWORD style = (scripted_ ? WS_POPUP : WS_OVERLAPPEDWINDOW) | WS_CLIPCHILDREN;
     hwnd_ = CreateWindowExW(0, kMainClass, L"Planeplot and Spaceplot demo", style, scripted_ ? 0 : CW_USEDEFAULT,
                             scripted_ ? 0 : CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, nullptr);
     if (!hwnd_) return false;
@@ -130,10 +131,8 @@ void App::Layout() {
     RECT rc{};
     GetClientRect(hwnd_, &rc);
     const int width = rc.right, height = rc.bottom > kStatusHeight ? rc.bottom - kStatusHeight : 0;
-    POINT origin{0, 0};  // the panes are owned windows: they are placed in screen coordinates
-    ClientToScreen(hwnd_, &origin);
-    MoveWindow(plane_.Window(), origin.x, origin.y, width / 2, height, TRUE);
-    MoveWindow(space_.Window(), origin.x + width / 2, origin.y, width - width / 2, height, TRUE);
+    MoveWindow(plane_.Window(), 0, 0, width / 2, height, TRUE);
+    MoveWindow(space_.Window(), width / 2, 0, width - width / 2, height, TRUE);
 }
 
 void App::Pump() {
@@ -293,7 +292,6 @@ LRESULT App::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Layout();
             InvalidateStatus();
             return 0;
-        case WM_MOVE: Layout(); return 0;
         case kDpiChanged: {
             // The drawers first, then the size the system suggests for the new dpi.
             ApplyDpi(HIWORD(wParam));

@@ -42,10 +42,11 @@ void Drawer2D::Init(Platform2D::WindowHandle window) {
     }
     // Built in locals: a failure at any step frees what was made and leaves
     // the drawer exactly as it was.
+    const bool copy = ChoosesCopy(*system, presentMode, window);
     auto view = std::make_unique<ViewWindow>(*system, window, dpiMetrics.factor);
     auto newSurface = std::make_unique<DrawingSurface>(*system);
     newSurface->SetAppearance(colors, dpiMetrics.fontSize);
-    newSurface->Init(window);
+    newSurface->Init(window, copy);
     viewWindow = std::move(view);
     surface = std::move(newSurface);
     wheelRemainder = 0;
@@ -551,6 +552,17 @@ void Drawer2D::UpdateFunctionGraphCaches() {
             UpdateGraphCache(static_cast<std::int32_t>(i));
         }
     }
+}
+
+void Drawer2D::SetPresentMode(std::int32_t mode) {
+    if (initiated) {
+        Fail("Cannot change the present mode, initiated!");
+    }
+    const std::optional<PresentMode> chosen = PresentModeFrom(mode);
+    if (!chosen) {
+        Fail("Invalid present mode!");
+    }
+    presentMode = *chosen;
 }
 
 void Drawer2D::HandlePaint() {

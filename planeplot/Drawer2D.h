@@ -8,6 +8,7 @@
 #include "common/CallbackSlot.h"
 #include "planeplot/AdaptiveSampling.h"
 #include "planeplot/Appearance.h"
+#include "common/PresentMode.h"
 #include "planeplot/DrawingSurface.h"
 #include "planeplot/Graphs.h"
 #include "planeplot/Labels.h"
@@ -95,6 +96,12 @@ public:
     void MoveTrace(std::int32_t steps);
     void TraceGraph(std::int32_t index);
     const TracePoint& Traced() const { return traced; }
+
+    // How the window's frames reach it (PLANEPLOT_PRESENT_*): Init decides
+    // what it creates by it; kept across Deinit. Refused while initiated, and
+    // for a value that is no mode.
+    void SetPresentMode(std::int32_t mode);
+    std::int32_t GetPresentMode() const { return static_cast<std::int32_t>(presentMode); }
 
     void AddGraph();
     void AddParametricGraph();
@@ -192,6 +199,7 @@ private:
     bool adaptiveSampling = false;
     AdaptiveSampler sampler;
     bool fastLines = false;
+    PresentMode presentMode = PresentMode::Automatic;
     // How the grid and the graphs go out, line by line or, with fast lines,
     // as geometries; its storage lasts from frame to frame.
     LineBatch lines;

@@ -92,6 +92,10 @@ void Drawer2D::Render() {
             throw PlaneplotRuntimeException("Cannot render, fatal error!");
         }
     }
+    // Drawn offscreen, the frame reaches the window only as a copy.
+    if (surface->CopiesToWindow() && !P::Failed(hr)) {
+        surface->CopyToWindow();
+    }
 }
 
 P::HResult Drawer2D::DrawFrame(const FrameResources& resources) {

@@ -1,5 +1,8 @@
 #include "planeplot/DrawingSurface.h"
 
+#include <algorithm>
+
+#include "common/PresentMode.h"
 #include "planeplot/Exceptions.h"
 #include "planeplot/ViewWindow.h"
 
@@ -12,6 +15,14 @@ namespace {
 constexpr P::ColorF kOpaqueBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
 P::ColorF ColorOf(const PlaneplotColor& c) { return P::ColorF{c.red, c.green, c.blue, c.alpha}; }
+
+// A WIC bitmap has at least one pixel each way; a collapsed client copies nothing.
+std::uint32_t CopyExtent(std::int32_t extent) { return static_cast<std::uint32_t>(std::max(extent, 1)); }
+
+P::LinearGradientBrushProperties GradientLineOf(const ClientSize& size) {
+    return P::LinearGradientBrushProperties{P::Point2F{static_cast<float>(size.left), static_cast<float>(size.top)},
+                                            P::Point2F{static_cast<float>(size.left), static_cast<float>(size.bottom)}};
+}
 
 }  // namespace
 
@@ -39,7 +50,7 @@ DrawingSurface::~DrawingSurface() {
     writeFactory.Reset();
 }
 
-void DrawingSurface::Init(P::WindowHandle window) {
+void DrawingSurface::Init(P::WindowHandle window, bool copyToWindow) {
     if (initiated) {
         throw PlaneplotRuntimeException("Internal error: Cannot initiate, already initiated!");
     }
@@ -47,6 +58,7 @@ void DrawingSurface::Init(P::WindowHandle window) {
         throw PlaneplotRuntimeException("Internal error: Invalid window handle!");
     }
     hwnd = window;
+    copies = copyToWindow;
     CreateResources(window);
     initiated = true;
 }
@@ -76,6 +88,11 @@ void DrawingSurface::HandleResize() {
         Reinit();
     }
     const ClientSize size = ReadClientSize(system, hwnd);
+    if (copies) {
+        gradientLine = GradientLineOf(size);
+        CreateCopyTarget(CopyExtent(size.width), CopyExtent(size.height));
+        return;
+    }
     renderTarget->Resize(P::SizeU{static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height)});
     linearGradientBrush->SetStartPoint(P::Point2F{static_cast<float>(size.left), static_cast<float>(size.top)});
     linearGradientBrush->SetEndPoint(P::Point2F{static_cast<float>(size.left), static_cast<float>(size.bottom)});
@@ -87,6 +104,22 @@ void DrawingSurface::HandleResize() {
 void DrawingSurface::CreateResources(P::WindowHandle window) {
     if (P::IsInvalidWindow(window)) {
         throw PlaneplotRuntimeException("Internal error: invalid handle!");
+    }
+    if (copies) {
+        try {
+            const ClientSize size = ReadClientSize(system, window);
+            gradientLine = GradientLineOf(size);
+            CreateCopyTarget(CopyExtent(size.width), CopyExtent(size.height));
+            ThrowIfFailed(writeFactory->CreateTextFormat(u"Calibri", nullptr, P::FontWeight::Normal,
+                                                         P::FontStyle::Normal, P::FontStretch::Normal, kFontSize,
+                                                         u"en-US", textFormat.Put()),
+                          "Cannot create text format!");
+            textFormat->SetTextAlignment(P::TextAlignment::Leading);
+        } catch (...) {
+            ReleasePresentResources();
+            throw;
+        }
+        return;
     }
     try {
         const ClientSize size = ReadClientSize(system, window);
@@ -141,9 +174,33 @@ void DrawingSurface::ReleasePresentResources() {
     graphBrush.Reset();
     interfaceBrush.Reset();
     renderTarget.Reset();
+    copyTarget.reset();
+}
+
+// Made whole before the old one goes, so a failure leaves the last size in place.
+void DrawingSurface::CreateCopyTarget(std::uint32_t width, std::uint32_t height) {
+    auto target = std::make_unique<OffscreenTarget>(*this, width, height);
+    copyRows.resize(std::size_t{4} * width * height);
+    copyTarget = std::move(target);
+    copyWidth = width;
+    copyHeight = height;
+}
+
+void DrawingSurface::CopyToWindow() {
+    if (!copyTarget) {
+        return;
+    }
+    const std::uint32_t stride = 4 * copyWidth;
+    if (P::Failed(copyTarget->CopyPixels(stride, static_cast<std::uint32_t>(copyRows.size()), copyRows.data()))) {
+        return;
+    }
+    QelGraphDrawer::CopyToWindow(system, hwnd, copyRows.data(), copyWidth, copyHeight, stride, false);
 }
 
 FrameResources DrawingSurface::WindowResources() const {
+    if (copyTarget) {
+        return copyTarget->Resources();
+    }
     return FrameResources{renderTarget.Get(),    linearGradientBrush.Get(), solidColorBrush.Get(),
                           graphBrush.Get(),      interfaceBrush.Get(),      labelBrush.Get()};
 }

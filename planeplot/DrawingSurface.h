@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "planeplot/planeplot.h"
 #include "planeplot/platform/Platform2D.h"
 #include "common/platform/Ref.h"
@@ -17,6 +21,8 @@ struct FrameResources {
     Platform2D::SolidColorBrush* label = nullptr;
 };
 
+class OffscreenTarget;
+
 // Every Direct2D and DirectWrite object of one drawer. The factories live as
 // long as the surface; the window-bound objects exist all together or not at all.
 class DrawingSurface {
@@ -26,14 +32,19 @@ public:
     DrawingSurface(const DrawingSurface&) = delete;
     DrawingSurface& operator=(const DrawingSurface&) = delete;
 
-    void Init(Platform2D::WindowHandle window);
+    // copyToWindow: frames are drawn offscreen and copied into the window's
+    // DC, for windows a window target cannot show (a child under Wine).
+    void Init(Platform2D::WindowHandle window, bool copyToWindow = false);
     void Deinit();
     void Reinit();
     void HandleResize();
     bool IsInitiated() const { return initiated; }
     // False after a recreation failed part-way: the surface is initiated but
     // holds nothing to draw with until a Reinit succeeds.
-    bool HasResources() const { return static_cast<bool>(renderTarget); }
+    bool HasResources() const { return static_cast<bool>(renderTarget) || static_cast<bool>(copyTarget); }
+    bool CopiesToWindow() const { return copies; }
+    // The frame the window's resources last drew, copied into the window.
+    void CopyToWindow();
 
     // The window's target and its brushes, for a frame drawn into the window.
     FrameResources WindowResources() const;
@@ -58,6 +69,7 @@ public:
 private:
     void CreateResources(Platform2D::WindowHandle window);
     void ReleasePresentResources();
+    void CreateCopyTarget(std::uint32_t width, std::uint32_t height);
 
     Platform2D::System& system;
     Platform2D::WindowHandle hwnd;
@@ -75,6 +87,14 @@ private:
     Platform2D::LinearGradientBrushProperties gradientLine{};
     PlaneplotColors colors = PLANEPLOT_COLORS_ORIGINAL;
     float fontSize = kFontSize;
+    // Copying into the window: the offscreen target every window frame is
+    // drawn into in place of the window target, and the rows read from it,
+    // both of the client's size and made again only when it changes.
+    bool copies = false;
+    std::unique_ptr<OffscreenTarget> copyTarget;
+    std::vector<std::uint8_t> copyRows;
+    std::uint32_t copyWidth = 0;
+    std::uint32_t copyHeight = 0;
 };
 
 // An offscreen frame of width x height pixels: a WIC bitmap, a Direct2D

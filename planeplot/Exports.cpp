@@ -257,4 +257,13 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetLastError(PlaneplotHandle handle, 
     return QelGraphDrawer::ReadLastError<Drawer2D>(handle, buffer, size, length);
 }
 
+// Present mode.
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetPresentMode(PlaneplotHandle handle, int mode) {
+    return Boundary(handle, [&](Drawer2D& d) { d.SetPresentMode(mode); });
+}
+
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetPresentMode(PlaneplotHandle handle, int* mode) {
+    return Boundary(handle, [&](Drawer2D& d) { WriteOutput(mode, d.GetPresentMode()); });
+}
+
 }  // extern "C"

@@ -58,3 +58,6 @@ PLANEPLOT_EXPORT(TraceGraph)
 // Callbacks with a context, and the reason for a 0
 PLANEPLOT_EXPORT(SetCallbacks)
 PLANEPLOT_EXPORT(GetLastError)
+// present mode
+PLANEPLOT_EXPORT(SetPresentMode)
+PLANEPLOT_EXPORT(GetPresentMode)

@@ -23,7 +23,8 @@
  * Planeplot_SetDpi, Planeplot_GetDpi, Planeplot_PixelToWorld,
  * Planeplot_WorldToPixel, Planeplot_Pick, Planeplot_SetTrace,
  * Planeplot_GetTrace, Planeplot_SetTraceRadius, Planeplot_SetTraceCallback,
- * Planeplot_MoveTrace and Planeplot_TraceGraph (and a trace step of
+ * Planeplot_MoveTrace, Planeplot_TraceGraph, Planeplot_SetPresentMode and
+ * Planeplot_GetPresentMode, Planeplot_GetLastError (a plain read) (and a trace step of
  * Planeplot_HandleMouseMove whose frame fails keeps the point traced before).
  * Those that change the view or an option check and
  * prepare all they need first and put the change in place with its refresh
@@ -35,7 +36,8 @@
  *
  * A 0 after the change means the change was made and its refresh or frame
  * failed: Planeplot_HandleResize, Planeplot_HandleMouseMove (a drag step),
- * Planeplot_SetProportionalZoom, the four Planeplot_Set...Callback exports,
+ * Planeplot_SetProportionalZoom, the five Planeplot_Set...Callback exports and
+ * Planeplot_SetCallbacks (the callbacks are set),
  * Planeplot_AddGraph, Planeplot_AddParametricGraph, Planeplot_InsertGraph,
  * Planeplot_InsertParametricGraph, Planeplot_DeleteGraph,
  * Planeplot_UpdateGraphCache and Planeplot_UpdateGraphCaches. Refused before
@@ -428,6 +430,20 @@ PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetCallbacks(PlaneplotHandle handle, 
                                                         void* context);
 PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetLastError(PlaneplotHandle handle, char* buffer, int size,
                                                         int* length);
+
+/* Present mode: how the window's frames reach it. DIRECT draws into a window
+ * target; COPY draws into an offscreen bitmap and copies each frame into the
+ * window's DC with GDI; AUTOMATIC, the default, copies only where a window
+ * target cannot show its frames: a WS_CHILD window under Wine. Set before
+ * Planeplot_Init, which creates what the mode needs; kept across
+ * Planeplot_Deinit. SetPresentMode returns 0 while initiated or for a value
+ * that is no mode; GetPresentMode writes the mode set (AUTOMATIC stays
+ * AUTOMATIC whichever route Init took). */
+#define PLANEPLOT_PRESENT_AUTOMATIC 0
+#define PLANEPLOT_PRESENT_DIRECT 1
+#define PLANEPLOT_PRESENT_COPY 2
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_SetPresentMode(PlaneplotHandle handle, int mode);
+PLANEPLOT_API int PLANEPLOT_CALL Planeplot_GetPresentMode(PlaneplotHandle handle, int* mode);
 
 #ifdef __cplusplus
 }

@@ -69,10 +69,11 @@ void Drawer3D::Init(WindowHandle window) {
     }
     // Built in locals: a failure at any step frees what was made (the
     // renderer de-initialises itself) and leaves the drawer as it was.
+    const bool copy = ChoosesCopy(*system, presentMode, window);
     auto newRenderer = std::make_unique<Renderer3D>(*system);
     newRenderer->SetColors(colors);
     newRenderer->SetAxesEnabled(axes);
-    newRenderer->Init(window, static_cast<std::uint32_t>(multisampling), colorMap);
+    newRenderer->Init(window, static_cast<std::uint32_t>(multisampling), colorMap, copy);
     auto newCamera = std::make_unique<Camera3D>(*system);
     newCamera->Init(window);
     renderer = std::move(newRenderer);
@@ -466,6 +467,17 @@ void Drawer3D::GetDpi(float* out) const {
         Fail("Cannot read the dpi into nothing!");
     }
     *out = static_cast<float>(dpi);
+}
+
+void Drawer3D::SetPresentMode(std::int32_t mode) {
+    if (initiated) {
+        Fail("Cannot change the present mode, initiated!");
+    }
+    const std::optional<PresentMode> chosen = PresentModeFrom(mode);
+    if (!chosen) {
+        Fail("Invalid present mode!");
+    }
+    presentMode = *chosen;
 }
 
 void Drawer3D::GetMultisampling(std::int32_t* samples) const {

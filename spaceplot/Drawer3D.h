@@ -15,6 +15,7 @@
 #include "spaceplot/Camera3D.h"
 #include "spaceplot/Graphs.h"
 #include "spaceplot/Mesh.h"
+#include "common/PresentMode.h"
 #include "spaceplot/Renderer3D.h"
 #include "spaceplot/platform/Platform3D.h"
 #include "spaceplot/spaceplot.h"
@@ -80,6 +81,11 @@ public:
     void SetMultisampling(std::int32_t samples);
     // The count in use while the renderer holds a device, else the count asked for.
     void GetMultisampling(std::int32_t* samples) const;
+    // How the window's frames reach it (SPACEPLOT_PRESENT_*): Init decides
+    // what it creates by it; kept across Deinit. Refused while initiated, and
+    // for a value that is no mode.
+    void SetPresentMode(std::int32_t mode);
+    std::int32_t GetPresentMode() const { return static_cast<std::int32_t>(presentMode); }
 
     // Colour by height: stored when not initiated, made and drawn when initiated.
     void SetColorMap(std::int32_t map);
@@ -173,6 +179,7 @@ private:
     std::int32_t multisampling = SPACEPLOT_MULTISAMPLING_DEFAULT;
     // The colour map as the host set it, kept across Deinit like the sample count.
     std::int32_t colorMap = SPACEPLOT_COLOR_MAP_OFF;
+    PresentMode presentMode = PresentMode::Automatic;
     bool insideExport = false;
     bool recoveryTried = false;
     SpaceplotColors colors = SPACEPLOT_COLORS_ORIGINAL;

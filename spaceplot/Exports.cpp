@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/Boundary.h"
+#include "spaceplot/Exceptions.h"
 #include "spaceplot/Drawer3D.h"
 #include "spaceplot/Exceptions.h"
 #include "spaceplot/spaceplot.h"
@@ -222,6 +223,20 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetCallbacks(SpaceplotHandle handle, 
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetLastError(SpaceplotHandle handle, char* buffer, int size,
                                                         int* length) {
     return QelGraphDrawer::ReadLastError<Drawer3D>(handle, buffer, size, length);
+}
+
+// Present mode.
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetPresentMode(SpaceplotHandle handle, int mode) {
+    return Boundary(handle, [&](Drawer3D& d) { d.SetPresentMode(mode); });
+}
+
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetPresentMode(SpaceplotHandle handle, int* mode) {
+    return Boundary(handle, [&](Drawer3D& d) {
+        if (mode == nullptr) {
+            throw QelGraphDrawer::Space::SpaceplotRuntimeException("Invalid output pointer!");
+        }
+        *mode = d.GetPresentMode();
+    });
 }
 
 }  // extern "C"

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <algorithm>
+
+#include "common/PresentMode.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -57,7 +60,7 @@ Renderer3D::~Renderer3D() {
     ReleaseAll();
 }
 
-void Renderer3D::Init(WindowHandle newWindow, std::uint32_t newSamples, std::int32_t newColorMap) {
+void Renderer3D::Init(WindowHandle newWindow, std::uint32_t newSamples, std::int32_t newColorMap, bool copyToWindow) {
     if (initiated) {
         throw SpaceplotRuntimeException("Internal error: Cannot initiate, already initiated!");
     }
@@ -65,6 +68,7 @@ void Renderer3D::Init(WindowHandle newWindow, std::uint32_t newSamples, std::int
         throw SpaceplotRuntimeException("Internal error: Invalid window handle!");
     }
     window = newWindow;
+    copies = copyToWindow;
     Create(newSamples, newColorMap);
 }
 
@@ -145,7 +149,11 @@ void Renderer3D::HandleResize() {
     objects.depthBuffer.Reset();
     objects.renderTargetView.Reset();
     try {
-        ThrowIfFailed(objects.swapChain->ResizeBuffers(0, 0, 0, Format::Unknown, 0), "Internal error: cannot resize buffers!");
+        if (copies) {
+            ReleaseCopyTargets();
+        } else {
+            ThrowIfFailed(objects.swapChain->ResizeBuffers(0, 0, 0, Format::Unknown, 0), "Internal error: cannot resize buffers!");
+        }
         CreateRenderTarget();
         CreateDepthBuffer();
         if (samples > 1) {
@@ -160,6 +168,13 @@ void Renderer3D::HandleResize() {
 }
 
 void Renderer3D::CreateDeviceAndSwapChain() {
+    if (copies) {
+        const FeatureLevel level = static_cast<FeatureLevel>(CompiledShaders().featureLevel);
+        ThrowIfFailed(system.D3D11CreateDevice(nullptr, DriverType::Hardware, nullptr, 0, &level, 1, kSdkVersion,
+                                               objects.device.Put(), nullptr, objects.context.Put()),
+                      "Internal error: cannot initiate device");
+        return;
+    }
     Rect client{};
     system.GetClientRect(window, &client);
     SwapChainDesc desc{};
@@ -185,6 +200,10 @@ void Renderer3D::CreateDeviceAndSwapChain() {
 }
 
 void Renderer3D::CreateRenderTarget() {
+    if (copies) {
+        CreateCopyTargets();
+        return;
+    }
     Ref<Texture2D> backBuffer;
     ThrowIfFailed(objects.swapChain->GetBuffer(0, backBuffer.Put()), "Internal error: cannot access backbuffer!");
     ThrowIfFailed(objects.device->CreateRenderTargetView(backBuffer.Get(), nullptr, objects.renderTargetView.Put()),
@@ -192,12 +211,7 @@ void Renderer3D::CreateRenderTarget() {
 }
 
 void Renderer3D::CreateDepthBuffer() {
-    Texture2DDesc backBufferDesc{};
-    {
-        Ref<Texture2D> backBuffer;
-        ThrowIfFailed(objects.swapChain->GetBuffer(0, backBuffer.Put()), "Internal error: cannot access backbuffer!");
-        backBuffer->GetDesc(&backBufferDesc);
-    }
+    const Texture2DDesc backBufferDesc = WindowBufferDesc();
     Texture2DDesc desc{};
     desc.width = backBufferDesc.width;
     desc.height = backBufferDesc.height;
@@ -318,6 +332,7 @@ void Renderer3D::ReleaseAll() {
     objects.depthStencilView.Reset();
     objects.depthBuffer.Reset();
     objects.renderTargetView.Reset();
+    ReleaseCopyTargets();
     objects.context.Reset();
     objects.swapChain.Reset();
     objects.device.Reset();
@@ -361,13 +376,19 @@ void Renderer3D::DrawFrame(const Viewport& viewport, const SceneConstants& scene
     if (samples > 1) {
         DrawScene(objects.multisampleTargetView.Get(), objects.multisampleDepthStencilView.Get(),
                   objects.multisampleRasterizerState.Get(), viewport, scene, graphs);
-        objects.context->ResolveSubresource(objects.backBuffer.Get(), 0, objects.multisampleTarget.Get(), 0,
+        Texture2D* const resolved = copies ? objects.copyTarget.Get() : objects.backBuffer.Get();
+        objects.context->ResolveSubresource(resolved, 0, objects.multisampleTarget.Get(), 0,
                                             Format::R8G8B8A8Unorm);
     } else {
         DrawScene(objects.renderTargetView.Get(), objects.depthStencilView.Get(), objects.rasterizerState.Get(),
                   viewport, scene, graphs);
     }
 
+    if (copies) {
+        Unbind();
+        CopyFrameToWindow();
+        return;
+    }
     // The frame is shown at once. Of the present's results only a lost
     // device is acted on: an occluded window or a passing failure draws the
     // next frame as usual.
@@ -537,9 +558,14 @@ Renderer3D::Targets Renderer3D::CreateTargets(std::uint32_t width, std::uint32_t
 void Renderer3D::CreateMultisampling(std::uint32_t count) {
     // Made in locals: a failure at any step leaves the pipeline as it was.
     Ref<Texture2D> backBuffer;
-    ThrowIfFailed(objects.swapChain->GetBuffer(0, backBuffer.Put()), "Internal error: cannot access backbuffer!");
     Texture2DDesc backBufferDesc{};
-    backBuffer->GetDesc(&backBufferDesc);
+    if (copies) {
+        // Resolved straight into the copy target: there is no swap chain buffer to hold.
+        objects.copyTarget->GetDesc(&backBufferDesc);
+    } else {
+        ThrowIfFailed(objects.swapChain->GetBuffer(0, backBuffer.Put()), "Internal error: cannot access backbuffer!");
+        backBuffer->GetDesc(&backBufferDesc);
+    }
     Targets targets = CreateTargets(backBufferDesc.width, backBufferDesc.height, count);
     Ref<RasterizerState> rasterizer = CreateRasterizer(true);
     ReleaseMultisampling();
@@ -883,6 +909,58 @@ void Renderer3D::DrawAxes() {
         context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesGridColor, 0, 0);
         context.Draw(axesCounts.grid, 0);
     }
+}
+
+// ---- Frames copied into the window ----------------------------------------
+
+Texture2DDesc Renderer3D::WindowBufferDesc() {
+    Texture2DDesc desc{};
+    if (copies) {
+        objects.copyTarget->GetDesc(&desc);
+        return desc;
+    }
+    Ref<Texture2D> backBuffer;
+    ThrowIfFailed(objects.swapChain->GetBuffer(0, backBuffer.Put()), "Internal error: cannot access backbuffer!");
+    backBuffer->GetDesc(&desc);
+    return desc;
+}
+
+void Renderer3D::CreateCopyTargets() {
+    Rect client{};
+    system.GetClientRect(window, &client);
+    // A texture has at least one pixel each way; a collapsed client copies nothing.
+    const std::uint32_t width = std::max(Platform::Extent(client.left, client.right), 1u);
+    const std::uint32_t height = std::max(Platform::Extent(client.top, client.bottom), 1u);
+    objects.copyTarget = CreateColorTexture(width, height, 1, Usage::Default, kBindRenderTarget, 0);
+    ThrowIfFailed(objects.device->CreateRenderTargetView(objects.copyTarget.Get(), nullptr,
+                                                         objects.renderTargetView.Put()),
+                  "Internal error: cannot create RenderTargetView!");
+    objects.copyStaging = CreateColorTexture(width, height, 1, Usage::Staging, 0, kCpuAccessRead);
+}
+
+void Renderer3D::ReleaseCopyTargets() {
+    objects.copyStaging.Reset();
+    objects.copyTarget.Reset();
+}
+
+void Renderer3D::CopyFrameToWindow() {
+    DeviceContext& context = *objects.context.Get();
+    Texture2DDesc desc{};
+    objects.copyTarget->GetDesc(&desc);
+    context.CopyResource(objects.copyStaging.Get(), objects.copyTarget.Get());
+    MappedSubresource mapped{};
+    const HResult hr = context.Map(objects.copyStaging.Get(), 0, MapType::Read, 0, &mapped);
+    if (IsDeviceLost(hr)) {
+        throw SpaceplotDeviceLostException("Internal error: the device was lost at the copy!");
+    }
+    // As with a present, a passing failure is not acted on: the next frame copies again.
+    if (Failed(hr)) {
+        return;
+    }
+    if (mapped.data != nullptr) {
+        CopyToWindow(system, window, mapped.data, desc.width, desc.height, mapped.rowPitch, true);
+    }
+    context.Unmap(objects.copyStaging.Get(), 0);
 }
 
 }  // namespace QelGraphDrawer::Space

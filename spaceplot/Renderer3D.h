@@ -69,6 +69,11 @@ public:
         Ref<Platform3D::Buffer> colorBarVertexBuffer;
         // Only while the axes are on: the box's lines, rewritten every frame.
         Ref<Platform3D::Buffer> axesVertexBuffer;
+        // Only while frames are copied into the window: the texture the
+        // window's frame is drawn (or resolved) into in place of a swap
+        // chain's buffer, and its staging copy the CPU reads.
+        Ref<Platform3D::Texture2D> copyTarget;
+        Ref<Platform3D::Texture2D> copyStaging;
     };
 
     // A colour target and its depth buffer, with their views.
@@ -88,7 +93,12 @@ public:
     // More than one sample asks for the multisampled pipeline as well; a
     // device that cannot make it draws with one sample.
     // A colour map other than off makes its objects as well; their failure fails Init.
-    void Init(Platform3D::WindowHandle newWindow, std::uint32_t samples = 1, std::int32_t colorMap = 0);
+    // copyToWindow: no swap chain; each frame is drawn offscreen and copied
+    // into the window's DC (for a window a swap chain cannot show, a child
+    // under Wine). Kept through a lost device and its recreation.
+    void Init(Platform3D::WindowHandle newWindow, std::uint32_t samples = 1, std::int32_t colorMap = 0,
+              bool copyToWindow = false);
+    bool CopiesToWindow() const { return copies; }
     void Deinit();
     // A failure that reports a lost device leaves the objects as they are:
     // the drawer gives them back, the graphs' buffers first, through LoseDevice.
@@ -228,6 +238,11 @@ private:
                          Platform3D::PrimitiveTopology topology);
     void CreateAxesObjects();
     void DrawAxes();
+    // The window's colour buffer as it was made: the swap chain's, or the copy target.
+    Platform3D::Texture2DDesc WindowBufferDesc();
+    void CreateCopyTargets();
+    void ReleaseCopyTargets();
+    void CopyFrameToWindow();
 
     Platform3D::System& system;
     Platform3D::WindowHandle window = Platform3D::InvalidWindow();
@@ -235,6 +250,7 @@ private:
     bool lost = false;
     std::uint32_t samples = 1;
     std::int32_t colorMap = 0;
+    bool copies = false;
     Objects objects;
     PickObjects pick;
     SpaceplotColors colors = SPACEPLOT_COLORS_ORIGINAL;

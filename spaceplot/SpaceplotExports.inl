@@ -53,3 +53,6 @@ SPACEPLOT_EXPORT(ResetAxesBox)
 // Callbacks with a context, and the reason for a 0
 SPACEPLOT_EXPORT(SetCallbacks)
 SPACEPLOT_EXPORT(GetLastError)
+// present mode
+SPACEPLOT_EXPORT(SetPresentMode)
+SPACEPLOT_EXPORT(GetPresentMode)

@@ -10,12 +10,13 @@
  * Spaceplot_ResetCamera, Spaceplot_HandleMouseWheel, Spaceplot_RenderToBitmap,
  * Spaceplot_SetMultisampling, Spaceplot_GetCamera, Spaceplot_GetMultisampling,
  * Spaceplot_Pick, Spaceplot_SetColorMap, Spaceplot_GetColorMap,
- * Spaceplot_SetColors, Spaceplot_GetColors, Spaceplot_SetDpi, Spaceplot_GetDpi)
+ * Spaceplot_SetColors, Spaceplot_GetColors, Spaceplot_SetDpi, Spaceplot_GetDpi,
+ * Spaceplot_SetPresentMode, Spaceplot_GetPresentMode, Spaceplot_GetLastError)
  * change nothing when they return 0, even when it is their frame that failed.
  * The other exports that change something and then draw keep the change when
  * only the frame fails: a drag step of Spaceplot_HandleMouseMove (the camera
  * has turned), Spaceplot_DeleteGraph (the graph is gone), the seven callback
- * setters (the callback is set), the three Add exports (the graph is in the
+ * setters and Spaceplot_SetCallbacks (the callbacks are set), the three Add exports (the graph is in the
  * list) and Spaceplot_UpdateGraphCache(s) (what was rebuilt stays).
  * The axes exports (Spaceplot_SetAxes, Spaceplot_GetAxes,
  * Spaceplot_SetAxesBox, Spaceplot_ResetAxesBox) change nothing when they
@@ -344,6 +345,21 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetCallbacks(SpaceplotHandle handle, 
                                                         void* context);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetLastError(SpaceplotHandle handle, char* buffer, int size,
                                                         int* length);
+
+/* Present mode: how the window's frames reach it. DIRECT presents through a
+ * swap chain on the window; COPY draws into an offscreen texture and copies
+ * each frame into the window's DC with GDI (multisampled frames are resolved
+ * into that texture); AUTOMATIC, the default, copies only where a swap chain
+ * cannot show its frames: a WS_CHILD window under Wine. Set before
+ * Spaceplot_Init, which creates what the mode needs; kept across
+ * Spaceplot_Deinit and through a lost device. SetPresentMode returns 0 while
+ * initiated or for a value that is no mode; GetPresentMode writes the mode
+ * set (AUTOMATIC stays AUTOMATIC whichever route Init took). */
+#define SPACEPLOT_PRESENT_AUTOMATIC 0
+#define SPACEPLOT_PRESENT_DIRECT 1
+#define SPACEPLOT_PRESENT_COPY 2
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetPresentMode(SpaceplotHandle handle, int mode);
+SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetPresentMode(SpaceplotHandle handle, int* mode);
 
 #ifdef __cplusplus
 }

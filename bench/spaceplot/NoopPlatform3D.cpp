@@ -126,6 +126,26 @@ struct NoopSystem final : System {
         }
         return kOk;
     }
+    HResult D3D11CreateDevice(Adapter*, DriverType, SoftwareModule*, std::uint32_t, const FeatureLevel* levels,
+                              std::uint32_t, std::uint32_t, Device** outDevice, FeatureLevel* outLevel,
+                              DeviceContext** outContext) override {
+        Hand(device, outDevice);
+        Hand(context, outContext);
+        if (outLevel && levels) {
+            *outLevel = levels[0];
+        }
+        return kOk;
+    }
+    Platform::ModuleHandle GetModuleHandleW(const char16_t*) override { return nullptr; }
+    const void* GetProcAddress(Platform::ModuleHandle, const char*) override { return nullptr; }
+    std::int32_t GetWindowLongW(WindowHandle, std::int32_t) override { return 0; }
+    Platform::DcHandle GetDC(WindowHandle) override { return nullptr; }
+    std::int32_t ReleaseDC(WindowHandle, Platform::DcHandle) override { return 1; }
+    std::int32_t SetDIBitsToDevice(Platform::DcHandle, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t,
+                                   std::int32_t, std::int32_t, std::uint32_t, std::uint32_t lines, const void*,
+                                   const Platform::BitmapInfo*, std::uint32_t) override {
+        return static_cast<std::int32_t>(lines);
+    }
 };
 
 }  // namespace

@@ -3,11 +3,10 @@
 // drawer, forwards paint, size, mouse and wheel messages to it, and destroys
 // it with the window; nothing else. Copy it as the start of a host.
 //
-// The panes are borderless windows owned by the main window and kept over its
-// client area, not child windows: under Wine 8 the frames Direct2D and
-// Direct3D present into a child window never reach the screen. On Windows a
-// child pane works as well (WS_CHILD in CreatePane, client coordinates in
-// PaneRect).
+// The panes are child windows of the main window. Under Wine, what Direct2D
+// and Direct3D present into a child window does not reach the screen; the
+// drawers' default present mode finds such a window and copies each frame
+// into it instead, so the host does nothing about it.
 //
 // `window_host --self-test` drags and wheels both panes through the same
 // messages, then checks that each pane's pixels on the screen are the frame
@@ -151,25 +150,21 @@ LRESULT CALLBACK PaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// The left or right half of the main window's client area, in screen
-// coordinates, where owned panes are placed.
+// The left or right half of the main window's client area.
 RECT PaneRect(HWND main, bool left) {
     RECT rc;
     GetClientRect(main, &rc);
-    POINT origin{0, 0};
-    ClientToScreen(main, &origin);
     const int half = rc.right / 2;
-    return left ? RECT{origin.x, origin.y, origin.x + half, origin.y + rc.bottom}
-                : RECT{origin.x + half, origin.y, origin.x + rc.right, origin.y + rc.bottom};
+    return left ? RECT{0, 0, half, rc.bottom} : RECT{half, 0, rc.right, rc.bottom};
 }
 
 void CreatePane(Pane& pane, HWND main, bool left) {
     const RECT r = PaneRect(main, left);
-    CreateWindowExW(WS_EX_TOOLWINDOW, L"PlotPane", L"", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
-                    r.bottom - r.top, main, nullptr, GetModuleHandleW(nullptr), &pane);
+    CreateWindowExW(0, L"PlotPane", L"", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                    main, nullptr, GetModuleHandleW(nullptr), &pane);
 }
 
-// Owned panes follow every move and size of the main window.
+// The panes share the main window's client area between them.
 void Layout(HWND main) {
     for (Pane* pane : {&plane, &space}) {
         const RECT r = PaneRect(main, pane == &plane);
@@ -179,7 +174,6 @@ void Layout(HWND main) {
 
 LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_MOVE:
         case WM_SIZE: Layout(hwnd); return 0;
         case WM_MOUSEWHEEL: Wheel(wParam, lParam); return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/platform/PlatformTypes.h"
+#include "common/platform/WindowCopy.h"
 
 namespace QelGraphDrawer::Platform2D {
 
@@ -186,7 +187,9 @@ public:
 };
 
 // The free functions of the platform: the factory entry points and the window.
-class System {
+// The copy into the window and what the automatic present mode asks are
+// WindowCopyCalls, shared with the other library.
+class System : public Platform::WindowCopyCalls {
 public:
     virtual ~System() = default;
     virtual HResult D2D1CreateFactory(FactoryType type, InterfaceId iid, const FactoryOptions* options,
@@ -196,6 +199,7 @@ public:
     // WICCreateImagingFactory_Proxy: a WIC factory without COM, so the library
     // never initialises or needs an apartment on the host's thread.
     virtual HResult WICCreateImagingFactory(std::uint32_t sdkVersion, ImagingFactory** factory) = 0;
+
 };
 
 // Supplied by whatever links the core: the real platform in the DLL, the

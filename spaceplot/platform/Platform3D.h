@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "common/platform/PlatformTypes.h"
+#include "common/platform/WindowCopy.h"
 
 namespace QelGraphDrawer::Platform3D {
 
@@ -298,7 +299,9 @@ public:
 };
 
 // The free functions of the platform: device creation and the window.
-class System {
+// The copy into the window and what the automatic present mode asks are
+// WindowCopyCalls, shared with the other library.
+class System : public Platform::WindowCopyCalls {
 public:
     virtual ~System() = default;
     virtual bool GetClientRect(WindowHandle window, Rect* rect) = 0;
@@ -309,6 +312,13 @@ public:
                                                   const SwapChainDesc* swapChainDesc, SwapChain** swapChain,
                                                   Device** device, FeatureLevel* featureLevel,
                                                   DeviceContext** immediateContext) = 0;
+    // The device alone, for frames copied into the window: no swap chain is
+    // ever made on a window that cannot show it.
+    virtual HResult D3D11CreateDevice(Adapter* adapter, DriverType driverType, SoftwareModule* software,
+                                      std::uint32_t flags, const FeatureLevel* featureLevels,
+                                      std::uint32_t featureLevelCount, std::uint32_t sdkVersion, Device** device,
+                                      FeatureLevel* featureLevel, DeviceContext** immediateContext) = 0;
+
 };
 
 // Supplied by whatever links the core: the real platform in the DLL, the

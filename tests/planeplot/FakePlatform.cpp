@@ -55,6 +55,11 @@ const Recording::CallTable& Calls2D() {
         {"Resize", kResult, {"width", "height"}},
         {"Release", kPlain, {}},
         {"DrawEllipse", kPlain, {"x", "y", "radiusX", "radiusY", "brush", "width", "style"}},
+        // the copy into the window
+        {"GetDC", kResult, {"window"}},
+        {"ReleaseDC", kPlain, {"window", "dc"}},
+        {"SetDIBitsToDevice", kResult,
+         {"dc", "width", "height", "lines", "bitmapWidth", "bitmapHeight", "compression", "bits"}},
         // the test host's callbacks
         {"host:Update", kPlain, {"index", "xMin", "xMax", "count"}},
         {"host:UpdateParametric", kPlain, {"index", "count"}},
@@ -426,6 +431,44 @@ public:
     }
     HResult WICCreateImagingFactory(std::uint32_t sdkVersion, P::ImagingFactory** out) override {
         return Create<FakeImagingFactory>(state, "WICCreateImagingFactory", 0, {static_cast<double>(sdkVersion)}, out);
+    }
+    // The automatic mode's questions are answered from the configuration and
+    // counted, not logged: they make and draw nothing, and a drawer left at
+    // the default mode keeps the call log it always had.
+    Platform::ModuleHandle GetModuleHandleW(const char16_t*) override {
+        ++state.presentQuestions;
+        return state.ntdll;
+    }
+    const void* GetProcAddress(Platform::ModuleHandle module, const char*) override {
+        ++state.presentQuestions;
+        return module != nullptr && state.wine ? &state : nullptr;
+    }
+    std::int32_t GetWindowLongW(P::WindowHandle window, std::int32_t) override {
+        ++state.presentQuestions;
+        const auto found = state.windowStyles.find(window);
+        return found == state.windowStyles.end() ? 0 : static_cast<std::int32_t>(found->second);
+    }
+    Platform::DcHandle GetDC(P::WindowHandle window) override {
+        const HResult hr = state.Injected("GetDC");
+        state.Record("GetDC", 0, {static_cast<double>(reinterpret_cast<std::uintptr_t>(window))}).result = hr;
+        return P::Failed(hr) ? nullptr : FakeState::kWindowDc;
+    }
+    std::int32_t ReleaseDC(P::WindowHandle window, Platform::DcHandle dc) override {
+        state.Record("ReleaseDC", 0, {static_cast<double>(reinterpret_cast<std::uintptr_t>(window)),
+                                      static_cast<double>(reinterpret_cast<std::uintptr_t>(dc))});
+        return 1;
+    }
+    std::int32_t SetDIBitsToDevice(Platform::DcHandle dc, std::int32_t, std::int32_t, std::uint32_t width,
+                                   std::uint32_t height, std::int32_t, std::int32_t, std::uint32_t,
+                                   std::uint32_t lines, const void* bits, const Platform::BitmapInfo* info,
+                                   std::uint32_t) override {
+        const HResult hr = state.Injected("SetDIBitsToDevice");
+        state.Record("SetDIBitsToDevice", 0,
+                     {static_cast<double>(reinterpret_cast<std::uintptr_t>(dc)), static_cast<double>(width),
+                      static_cast<double>(height), static_cast<double>(lines), static_cast<double>(info->width),
+                      static_cast<double>(info->height), static_cast<double>(info->compression), Flag(bits)})
+            .result = hr;
+        return P::Failed(hr) ? 0 : static_cast<std::int32_t>(lines);
     }
 
 private:

@@ -41,6 +41,14 @@ public:
     float charWidth = 6.0f;
     float lineHeight = 15.0f;
     void SetClient(Platform2D::WindowHandle window, Platform2D::Rect rect) { clientRects[window] = rect; }
+    // What the automatic present mode is told: ntdll is loaded; `wine`: it
+    // exports Wine's version; a window's style (0 unless set). The questions
+    // are counted, not logged.
+    Platform::ModuleHandle ntdll = reinterpret_cast<Platform::ModuleHandle>(std::uintptr_t{0x7700});
+    bool wine = false;
+    std::map<Platform2D::WindowHandle, std::uint32_t> windowStyles;
+    int presentQuestions = 0;
+    static inline const Platform::DcHandle kWindowDc = reinterpret_cast<Platform::DcHandle>(std::uintptr_t{0xdc});
 
     // What the fake bitmap holds: byte `channel` (0 blue ... 3 alpha) of
     // pixel (x, y). Alpha is 0, so a caller that must deliver 255 shows it.

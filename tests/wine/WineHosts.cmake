@@ -5,6 +5,8 @@
 #                    [TEST <name>]                    the ctest name; default <program> less "_test"
 #                    [TIMEOUT <seconds>]              default 300
 #                    [LAUNCHER <command>...]          runs the program instead of the emulator
+#                    [CHILD_MODES <auto|copy|direct>...]  the same test again per mode, the
+#                                                 host's windows WS_CHILD (--child=<mode>)
 #                    [RUN_SERIAL])
 # One Win32 host of the real DLLs: its executable, built after the DLLs it
 # loads and with them in its folder (plot_dll_beside), and its ctest test,
@@ -15,7 +17,7 @@
 include_guard(GLOBAL)
 
 function(plot_add_wine_host program)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "RUN_SERIAL" "TEST;TIMEOUT" "SOURCES;DLLS;LIBRARIES;LAUNCHER")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "RUN_SERIAL" "TEST;TIMEOUT" "SOURCES;DLLS;LIBRARIES;LAUNCHER;CHILD_MODES")
   if(NOT arg_SOURCES)
     message(FATAL_ERROR "plot_add_wine_host(${program}): SOURCES is missing")
   endif()
@@ -43,4 +45,12 @@ function(plot_add_wine_host program)
   if(arg_RUN_SERIAL)
     set_tests_properties(${arg_TEST} PROPERTIES RUN_SERIAL TRUE)
   endif()
+  foreach(mode IN LISTS arg_CHILD_MODES)
+    add_test(NAME ${arg_TEST}_child_${mode} COMMAND ${command} --child=${mode}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${arg_TEST}_child_${mode} PROPERTIES FAIL_REGULAR_EXPRESSION "FAILED" TIMEOUT ${arg_TIMEOUT})
+    if(arg_RUN_SERIAL)
+      set_tests_properties(${arg_TEST}_child_${mode} PROPERTIES RUN_SERIAL TRUE)
+    endif()
+  endforeach()
 endfunction()

@@ -15,6 +15,8 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include "common/platform/win32/WindowCopyWin32.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -451,7 +453,7 @@ public:
     }
 };
 
-class RealSystem final : public System {
+class RealSystem final : public Platform::Win32::WindowCopy<System> {
 public:
     HResult D2D1CreateFactory(FactoryType type, InterfaceId iid, const FactoryOptions* options,
                               D2DFactory** factory) override {
@@ -497,6 +499,7 @@ public:
         *rect = Rect{r.left, r.top, r.right, r.bottom};
         return true;
     }
+
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "spaceplot/platform/Platform3D.h"
 
 #include "common/platform/win32/Wrapped.h"
+#include "common/platform/win32/WindowCopyWin32.h"
 
 namespace QelGraphDrawer::Platform3D {
 namespace {
@@ -391,7 +392,7 @@ public:
     }
 };
 
-class RealSystem final : public System {
+class RealSystem final : public Platform::Win32::WindowCopy<System> {
 public:
     bool GetClientRect(WindowHandle window, Rect* rect) override {
         RECT r{};
@@ -474,6 +475,37 @@ public:
         if (featureLevel) *featureLevel = static_cast<FeatureLevel>(reached);
         return hr;
     }
+
+    HResult D3D11CreateDevice(Adapter* adapter, DriverType driverType, SoftwareModule* software, std::uint32_t flags,
+                              const FeatureLevel* featureLevels, std::uint32_t featureLevelCount,
+                              std::uint32_t sdkVersion, Device** device, FeatureLevel* featureLevel,
+                              DeviceContext** immediateContext) override {
+        if (adapter || software || !device || !immediateContext) {
+            return E_INVALIDARG;
+        }
+        std::vector<D3D_FEATURE_LEVEL> levels;
+        for (std::uint32_t i = 0; featureLevels && i < featureLevelCount; ++i) {
+            levels.push_back(static_cast<D3D_FEATURE_LEVEL>(featureLevels[i]));
+        }
+        ComPtr<ID3D11Device> nativeDevice;
+        ComPtr<ID3D11DeviceContext> nativeContext;
+        D3D_FEATURE_LEVEL reached{};
+        const HRESULT hr = ::D3D11CreateDevice(nullptr, static_cast<D3D_DRIVER_TYPE>(driverType), nullptr, flags,
+                                               featureLevels ? levels.data() : nullptr, featureLevelCount,
+                                               sdkVersion, nativeDevice.GetAddressOf(), &reached,
+                                               nativeContext.GetAddressOf());
+        if (FAILED(hr)) {
+            return hr;
+        }
+        if (!nativeDevice || !nativeContext) return E_FAIL;
+        auto wrappedDevice = std::make_unique<RealDevice>(std::move(nativeDevice));
+        auto wrappedContext = std::make_unique<RealDeviceContext>(std::move(nativeContext));
+        *device = wrappedDevice.release();
+        *immediateContext = wrappedContext.release();
+        if (featureLevel) *featureLevel = static_cast<FeatureLevel>(reached);
+        return hr;
+    }
+
 };
 
 }  // namespace

@@ -43,6 +43,23 @@ public:
         ADD_FAILURE() << "the camera creates no device";
         return Platform3D::kFail;
     }
+    Platform3D::HResult D3D11CreateDevice(Platform3D::Adapter*, Platform3D::DriverType, Platform3D::SoftwareModule*,
+                                          std::uint32_t, const Platform3D::FeatureLevel*, std::uint32_t,
+                                          std::uint32_t, Platform3D::Device**, Platform3D::FeatureLevel*,
+                                          Platform3D::DeviceContext**) override {
+        ADD_FAILURE() << "the camera creates no device";
+        return Platform3D::kFail;
+    }
+    QelGraphDrawer::Platform::ModuleHandle GetModuleHandleW(const char16_t*) override { return nullptr; }
+    const void* GetProcAddress(QelGraphDrawer::Platform::ModuleHandle, const char*) override { return nullptr; }
+    std::int32_t GetWindowLongW(Platform3D::WindowHandle, std::int32_t) override { return 0; }
+    QelGraphDrawer::Platform::DcHandle GetDC(Platform3D::WindowHandle) override { return nullptr; }
+    std::int32_t ReleaseDC(Platform3D::WindowHandle, QelGraphDrawer::Platform::DcHandle) override { return 1; }
+    std::int32_t SetDIBitsToDevice(QelGraphDrawer::Platform::DcHandle, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t,
+                                   std::int32_t, std::int32_t, std::uint32_t, std::uint32_t lines, const void*,
+                                   const QelGraphDrawer::Platform::BitmapInfo*, std::uint32_t) override {
+        return static_cast<std::int32_t>(lines);
+    }
 };
 
 const Platform3D::WindowHandle kWindow = reinterpret_cast<Platform3D::WindowHandle>(std::uintptr_t{0x1234});

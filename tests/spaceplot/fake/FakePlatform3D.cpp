@@ -409,6 +409,11 @@ const Recording::CallTable& Calls3D() {
         {"Present", kResult, {}},
         {"GetDesc", kPlain, {}},
         {"Release", kPlain, {}},
+        // the device alone, and the copy into the window
+        {"D3D11CreateDevice", kCreation, {}},
+        {"GetDC", kResult, {}},
+        {"ReleaseDC", kPlain, {}},
+        {"SetDIBitsToDevice", kResult, {}},
     };
     return table;
 }
@@ -515,6 +520,78 @@ P::HResult FakeSystem::D3D11CreateDeviceAndSwapChain(P::Adapter* adapter, P::Dri
     *swapChain = &s;
     if (featureLevel) *featureLevel = featureLevels[0];
     return P::kOk;
+}
+
+P::HResult FakeSystem::D3D11CreateDevice(P::Adapter* adapter, P::DriverType driverType, P::SoftwareModule* software,
+                                         std::uint32_t flags, const P::FeatureLevel* featureLevels,
+                                         std::uint32_t featureLevelCount, std::uint32_t sdkVersion,
+                                         P::Device** device, P::FeatureLevel* featureLevel,
+                                         P::DeviceContext** immediateContext) {
+    State::DeviceRequest request;
+    request.driverType = driverType;
+    request.flags = flags;
+    request.featureLevels.assign(featureLevels, featureLevels + featureLevelCount);
+    request.sdkVersion = sdkVersion;
+    request.adapterNull = adapter == nullptr;
+    request.softwareNull = software == nullptr;
+    state->deviceRequests.push_back(request);
+    state->Record("D3D11CreateDevice", 0);
+    if (const P::HResult hr = ResultOf(*state, "D3D11CreateDevice"); P::Failed(hr)) return hr;
+    auto& d = state->Make<FakeDevice>("Device");
+    auto& c = state->Make<FakeContext>("DeviceContext");
+    state->Last().created = d.id;
+    *device = &d;
+    *immediateContext = &c;
+    if (featureLevel) *featureLevel = featureLevels[0];
+    return P::kOk;
+}
+
+// The automatic mode's questions are answered from the configuration and
+// counted, not logged: they make and draw nothing, and a drawer left at the
+// default mode keeps the call log it always had.
+Platform::ModuleHandle FakeSystem::GetModuleHandleW(const char16_t*) {
+    ++state->presentQuestions;
+    return state->ntdll;
+}
+
+const void* FakeSystem::GetProcAddress(Platform::ModuleHandle module, const char*) {
+    ++state->presentQuestions;
+    return module != nullptr && state->wine ? state.get() : nullptr;
+}
+
+std::int32_t FakeSystem::GetWindowLongW(P::WindowHandle window, std::int32_t) {
+    ++state->presentQuestions;
+    const auto found = state->windowStyles.find(window);
+    return found == state->windowStyles.end() ? 0 : static_cast<std::int32_t>(found->second);
+}
+
+Platform::DcHandle FakeSystem::GetDC(P::WindowHandle window) {
+    state->Log(0, "GetDC(" + Num(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window))) + ")");
+    const P::HResult hr = ResultOf(*state, "GetDC");
+    return P::Failed(hr) ? nullptr : State::kWindowDc;
+}
+
+std::int32_t FakeSystem::ReleaseDC(P::WindowHandle window, Platform::DcHandle dc) {
+    state->Log(0, "ReleaseDC(" + Num(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window))) + ", " +
+                      Num(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(dc))) + ")");
+    return 1;
+}
+
+std::int32_t FakeSystem::SetDIBitsToDevice(Platform::DcHandle dc, std::int32_t, std::int32_t, std::uint32_t width,
+                                           std::uint32_t height, std::int32_t, std::int32_t, std::uint32_t,
+                                           std::uint32_t lines, const void* bits, const Platform::BitmapInfo* info,
+                                           std::uint32_t) {
+    // The first pixel's four bytes go into the trace, as the window would show them.
+    std::vector<std::uint8_t> first;
+    if (bits) first = Bytes(bits, 4);
+    state->Log(0,
+               "SetDIBitsToDevice(" + Num(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(dc))) + ", " +
+                   Num(std::uint64_t{width}) + "x" + Num(std::uint64_t{height}) + ", lines " +
+                   Num(std::uint64_t{lines}) + ", bitmap " + std::to_string(info->width) + "x" +
+                   std::to_string(info->height) + ", compression " + Num(std::uint64_t{info->compression}) + ")",
+               std::move(first));
+    const P::HResult hr = ResultOf(*state, "SetDIBitsToDevice");
+    return P::Failed(hr) ? 0 : static_cast<std::int32_t>(lines);
 }
 
 std::shared_ptr<State> LatestState() { return Latest().lock(); }

@@ -98,6 +98,14 @@ public:
         qualityLevels[{static_cast<std::uint32_t>(format), samples}] = levels;
     }
     std::uint32_t QualityLevels(P::Format format, std::uint32_t samples) const;
+    // What the automatic present mode is told: ntdll is loaded; `wine`: it
+    // exports Wine's version; a window's style (0 unless set). The questions
+    // are counted, not logged.
+    Platform::ModuleHandle ntdll = reinterpret_cast<Platform::ModuleHandle>(std::uintptr_t{0x7700});
+    bool wine = false;
+    std::map<P::WindowHandle, std::uint32_t> windowStyles;
+    int presentQuestions = 0;
+    static inline const Platform::DcHandle kWindowDc = reinterpret_cast<Platform::DcHandle>(std::uintptr_t{0xdc});
     // The row pitch a Map reports for a texture of this width: wider than
     // the pixels, as a driver's padded rows are.
     static std::uint32_t MapRowPitch(std::uint32_t width) { return width * 4 + 12; }
@@ -172,6 +180,19 @@ public:
                                              P::SwapChain** swapChain, P::Device** device,
                                              P::FeatureLevel* featureLevel,
                                              P::DeviceContext** immediateContext) override;
+    P::HResult D3D11CreateDevice(P::Adapter* adapter, P::DriverType driverType, P::SoftwareModule* software,
+                                 std::uint32_t flags, const P::FeatureLevel* featureLevels,
+                                 std::uint32_t featureLevelCount, std::uint32_t sdkVersion, P::Device** device,
+                                 P::FeatureLevel* featureLevel, P::DeviceContext** immediateContext) override;
+    Platform::ModuleHandle GetModuleHandleW(const char16_t* moduleName) override;
+    const void* GetProcAddress(Platform::ModuleHandle module, const char* procName) override;
+    std::int32_t GetWindowLongW(P::WindowHandle window, std::int32_t index) override;
+    Platform::DcHandle GetDC(P::WindowHandle window) override;
+    std::int32_t ReleaseDC(P::WindowHandle window, Platform::DcHandle dc) override;
+    std::int32_t SetDIBitsToDevice(Platform::DcHandle dc, std::int32_t xDest, std::int32_t yDest, std::uint32_t width,
+                                   std::uint32_t height, std::int32_t xSrc, std::int32_t ySrc, std::uint32_t startScan,
+                                   std::uint32_t lines, const void* bits, const Platform::BitmapInfo* info,
+                                   std::uint32_t colorUse) override;
 
     void SetClientRect(P::WindowHandle window, P::Rect rect) { state->SetClientRect(window, rect); }
 

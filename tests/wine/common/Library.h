@@ -5,6 +5,7 @@
 // time, and the host's cases chosen from the command line.
 
 #include "tests/wine/common/Report.h"
+#include "tests/wine/common/Window.h"
 
 #include <windows.h>
 
@@ -42,6 +43,39 @@ HMODULE Open(const wchar_t* file, const char* name, Exports& exports) {
         return nullptr;
     }
     return module;
+}
+
+// Takes "--child=auto|copy|direct" out of the arguments and makes every
+// window of the host a child window (Window.h); a value that is no mode is
+// a failure, and the windows stay top-level.
+inline void TakeChildSwitch(int& argc, char** argv) {
+    const std::string prefix = "--child=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind(prefix, 0) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const std::string value = arg.substr(prefix.size());
+        const ChildMode mode = value == "auto" ? ChildMode::Automatic
+                               : value == "copy" ? ChildMode::Copy
+                               : value == "direct" ? ChildMode::Direct
+                                                   : ChildMode::None;
+        WINHOST_CHECKF("child window switch", mode != ChildMode::None, "no mode named %s", value.c_str());
+        ChildWindows() = mode;
+    }
+    argc = kept;
+}
+
+// The present mode a host's drawers are given when they are created (the
+// headers' values), or -1: left at the default.
+inline int ChildPresentMode() {
+    switch (ChildWindows()) {
+    case ChildMode::Copy: return 2;
+    case ChildMode::Direct: return 1;
+    default: return -1;
+    }
 }
 
 // One subject of a host. Without arguments every case runs; with

@@ -1,7 +1,8 @@
 #pragma once
 
 // The test window of a Win32 host: a visible popup whose client area is
-// exactly the size asked for, and the message pump.
+// exactly the size asked for (or a child window filling such a popup), and
+// the message pump.
 
 #include <windows.h>
 
@@ -33,6 +34,16 @@ inline LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, L
     }
 }
 
+// How a host's windows are made: top-level popups, or WS_CHILD windows each
+// filling a popup of its own, the drawers in their default (automatic)
+// present mode, or told copy or direct. Chosen once, from the command line
+// (Library.h's TakeChildSwitch), before any window is made.
+enum class ChildMode { None, Automatic, Copy, Direct };
+inline ChildMode& ChildWindows() {
+    static ChildMode mode = ChildMode::None;
+    return mode;
+}
+
 // A WS_POPUP | WS_VISIBLE window: without a frame its client area is exactly
 // width x height at (x, y) on the screen. Destroyed with the object.
 class Window {
@@ -51,8 +62,19 @@ public:
             wc.lpszClassName = className;
             RegisterClassExW(&wc);
         }
-        hwnd_ = CreateWindowExW(0, className, L"test", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
-                                instance, nullptr);
+        if (ChildWindows() == ChildMode::None) {
+            hwnd_ = CreateWindowExW(0, className, L"test", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr,
+                                    nullptr, instance, nullptr);
+        } else {
+            // The child covers its parent's client area exactly, so its pixels
+            // are on the screen where the popup's would be.
+            parent_ = CreateWindowExW(0, className, L"parent", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr,
+                                      nullptr, instance, nullptr);
+            if (parent_) {
+                hwnd_ = CreateWindowExW(0, className, L"test", WS_CHILD | WS_VISIBLE, 0, 0, width, height, parent_,
+                                        nullptr, instance, nullptr);
+            }
+        }
         if (hwnd_) {
             UpdateWindow(hwnd_);
             PumpMessages();
@@ -61,7 +83,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
     ~Window() {
-        if (hwnd_) {
+        if (parent_) {
+            DestroyWindow(parent_);  // and its child with it
+            PumpMessages();
+        } else if (hwnd_) {
             DestroyWindow(hwnd_);
             PumpMessages();
         }
@@ -72,6 +97,9 @@ public:
 
     // Moves and resizes the window; the client area becomes width x height.
     void Resize(int width, int height) {
+        if (parent_) {
+            SetWindowPos(parent_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         PumpMessages();
     }
@@ -83,6 +111,7 @@ public:
     }
 
 private:
+    HWND parent_ = nullptr;
     HWND hwnd_ = nullptr;
 };
 

@@ -69,13 +69,34 @@ bool Close(double a, double b, double tolerance) { return std::fabs(a - b) <= to
 
 double InitialXMax(int clientWidth) { return (clientWidth + 1) * 0.02 * 0.5; }
 
+namespace {
+
+// A drawer made by the host in a child mode that names a present mode gets
+// it before anything else is asked of it.
+decltype(PlaneplotExports::Create) createDrawer = nullptr;
+
+int PLANEPLOT_CALL CreateInPresentMode(PlaneplotHandle* handle) {
+    const int created = createDrawer(handle);
+    if (created == 1 && api.SetPresentMode(*handle, winhost::ChildPresentMode()) != 1) {
+        WINHOST_CHECK("present mode set on a new drawer", false);
+    }
+    return created;
+}
+
+}  // namespace
+
 int Main(int argc, char** argv, const std::vector<Case>& cases, Callbacks callbacks) {
     winhost::ReportCrashes();
+    winhost::TakeChildSwitch(argc, argv);
     // Every pixel check of these hosts reads the screen right after
     // EndDraw returns, so this comes before the DLL is loaded.
     WINHOST_CHECK("presenting thread turned off for this executable", winhost::PresentSynchronously());
     HMODULE module = winhost::Open(L"Planeplot.dll", "Planeplot.dll", api);
     if (!module) return winhost::Finish();
+    if (winhost::ChildPresentMode() >= 0) {
+        createDrawer = api.Create;
+        api.Create = CreateInPresentMode;
+    }
     winhost::RunCases(argc, argv, cases, [callbacks](const Case& c) {
         c.run();
         if (callbacks == Callbacks::kOwn) return;

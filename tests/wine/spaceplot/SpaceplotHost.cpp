@@ -194,10 +194,31 @@ std::string Describe(Rgb c) {
     return text;
 }
 
+namespace {
+
+// A drawer made by the host in a child mode that names a present mode gets
+// it before anything else is asked of it.
+decltype(SpaceplotExports::Create) createDrawer = nullptr;
+
+int SPACEPLOT_CALL CreateInPresentMode(SpaceplotHandle* handle) {
+    const int created = createDrawer(handle);
+    if (created == 1 && g_api.SetPresentMode(*handle, winhost::ChildPresentMode()) != 1) {
+        WINHOST_CHECK("present mode set on a new drawer", false);
+    }
+    return created;
+}
+
+}  // namespace
+
 int Main(int argc, char** argv, const std::vector<Case>& cases, Callbacks callbacks) {
     winhost::ReportCrashes();
+    winhost::TakeChildSwitch(argc, argv);
     HMODULE module = winhost::Open(L"Spaceplot.dll", "Spaceplot.dll", g_api);
     if (!module) return winhost::Finish();
+    if (winhost::ChildPresentMode() >= 0) {
+        createDrawer = g_api.Create;
+        g_api.Create = CreateInPresentMode;
+    }
 
     winhost::Window window(0, 0, kWidth, kHeight);
     if (!WINHOST_CHECK("test window", window && window.ClientSize().cx == kWidth)) return winhost::Finish();
