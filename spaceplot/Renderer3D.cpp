@@ -1,15 +1,14 @@
 #include "spaceplot/Renderer3D.h"
 
-#include <cmath>
 #include <algorithm>
-
-#include "common/PresentMode.h"
-
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <variant>
+
+#include "common/PresentMode.h"
 
 #include "spaceplot/Bounds.h"
 #include "spaceplot/ColorMap.h"

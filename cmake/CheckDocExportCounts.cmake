@@ -1,0 +1,28 @@
+# Run with cmake -P: the export counts the README and the host guide state,
+# "(N in `Planeplot.dll`, M in `Spaceplot.dll`" (a line break may fall after
+# the comma), against the .def files.
+#   -DSOURCE_DIR=<repository>
+include(${CMAKE_CURRENT_LIST_DIR}/DefFile.cmake)
+plot_read_def(${SOURCE_DIR}/planeplot/planeplot.def library plane)
+plot_read_def(${SOURCE_DIR}/spaceplot/spaceplot.def library space)
+list(LENGTH plane planeCount)
+list(LENGTH space spaceCount)
+set(failed "")
+foreach(doc README.md docs/HOST-GUIDE.md)
+  file(READ ${SOURCE_DIR}/${doc} text)
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+  string(REGEX MATCHALL "\\(([0-9]+) in `Planeplot.dll`, ([0-9]+) in `Spaceplot.dll`" stated "${text}")
+  if(NOT stated)
+    string(APPEND failed "\n  ${doc}: states no export counts")
+  endif()
+  foreach(claim IN LISTS stated)
+    string(REGEX MATCH "\\(([0-9]+) in `Planeplot.dll`, ([0-9]+) in" claim "${claim}")
+    if(NOT CMAKE_MATCH_1 EQUAL planeCount OR NOT CMAKE_MATCH_2 EQUAL spaceCount)
+      string(APPEND failed "\n  ${doc}: ${CMAKE_MATCH_1} and ${CMAKE_MATCH_2} exports, the .def files list ${planeCount} and ${spaceCount}")
+    endif()
+  endforeach()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "export counts in the documents:${failed}")
+endif()
+message(STATUS "the documents state ${planeCount} and ${spaceCount} exports, as the .def files list")
