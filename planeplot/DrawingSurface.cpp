@@ -111,7 +111,7 @@ void DrawingSurface::CreateResources(P::WindowHandle window) {
             gradientLine = GradientLineOf(size);
             CreateCopyTarget(CopyExtent(size.width), CopyExtent(size.height));
             ThrowIfFailed(writeFactory->CreateTextFormat(u"Calibri", nullptr, P::FontWeight::Normal,
-                                                         P::FontStyle::Normal, P::FontStretch::Normal, kFontSize,
+                                                         P::FontStyle::Normal, P::FontStretch::Normal, fontSize,
                                                          u"en-US", textFormat.Put()),
                           "Cannot create text format!");
             textFormat->SetTextAlignment(P::TextAlignment::Leading);

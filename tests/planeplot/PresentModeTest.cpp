@@ -167,6 +167,24 @@ TEST_F(PresentMode2D, CopyModeCreatesTheOffscreenTargetAndCopiesEveryFrame) {
     EXPECT_EQ(0, fake.Count("CreateBitmap")) << "nothing is made for a frame";
 }
 
+// The copy route draws the frame the window route draws: its text format
+// follows the dpi and its brushes the colours, before Init and after.
+TEST_F(PresentMode2D, CopyModeKeepsTheDpiAndTheColours) {
+    ASSERT_EQ(1, Planeplot_SetPresentMode(handle, PLANEPLOT_PRESENT_COPY));
+    ASSERT_EQ(1, Planeplot_SetDpi(handle, 192.0f));
+    const PlaneplotColors dark = PLANEPLOT_COLORS_DARK;
+    ASSERT_EQ(1, Planeplot_SetColors(handle, &dark));
+    Init(640, 480);
+    ASSERT_EQ(1u, fake.Calls("CreateTextFormat").size());
+    EXPECT_EQ(24.0, fake.Calls("CreateTextFormat")[0]->Arg("size"));
+    ASSERT_EQ(1, Planeplot_SetDpi(handle, 144.0f));
+    EXPECT_EQ(18.0, fake.Calls("CreateTextFormat").back()->Arg("size"));
+    const std::vector<const Call*> stops = fake.Calls("CreateGradientStopCollection");
+    ASSERT_FALSE(stops.empty());
+    EXPECT_FLOAT_EQ(dark.gradientTop.red, static_cast<float>(stops.back()->args[4]))
+        << "the first stop's colour, after its count, gamma, extend and position";
+}
+
 TEST_F(PresentMode2D, CopyModeReleasesInItsOrderAndAResizeRemakesTheOffscreenTarget) {
     ASSERT_EQ(1, Planeplot_SetPresentMode(handle, PLANEPLOT_PRESENT_COPY));
     Init(64, 48);
