@@ -38,16 +38,41 @@ LabelSize SizeOf(const LabelText& text, double fontSize) {
 void LabelAtlas::Reserve() {
     slots.reserve(kMaxScreenLabels);
     next.reserve(kMaxScreenLabels);
+    seen.reserve(kMaxScreenLabels);
+    seenSlots.reserve(kMaxScreenLabels);
 }
 
 void LabelAtlas::Clear() {
     slots.clear();
     next.clear();
+    seen.clear();
+    seenSlots.clear();
     font = 0.0;
     height = 0;
 }
 
 bool LabelAtlas::Assign(std::vector<ScreenLabel>& labels, double fontSize) {
+    bool repeated = fontSize == font && labels.size() == seen.size();
+    for (std::size_t i = 0; repeated && i < labels.size(); ++i) {
+        repeated = labels[i].text == seen[i];
+    }
+    if (repeated) {
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            labels[i].slot = seenSlots[i];
+        }
+        return false;
+    }
+    const bool changed = AssignNew(labels, fontSize);
+    seen.clear();
+    seenSlots.clear();
+    for (const ScreenLabel& label : labels) {
+        seen.push_back(label.text);
+        seenSlots.push_back(label.slot);
+    }
+    return changed;
+}
+
+bool LabelAtlas::AssignNew(std::vector<ScreenLabel>& labels, double fontSize) {
     next.clear();
     for (ScreenLabel& label : labels) {
         std::size_t i = 0;
@@ -172,18 +197,41 @@ void PlaceLabels(const LabelFrame& frame, std::vector<ScreenLabel>& labels, std:
         const auto reach = [](const Edge& e, LabelSize size) {
             return 0.5 * (std::fabs(e.nx) * size.width + std::fabs(e.ny) * size.height);
         };
+        // The ticks first, each formatted once, then the names, which need
+        // the widest tick label of their axis; the names are then moved
+        // before the ticks so that they win a place over them.
+        const std::size_t ticksBegin = labels.size();
+        std::array<double, 3> widest{};
         for (int axis = 0; axis < 3; ++axis) {
             const Edge& e = edges[static_cast<std::size_t>(axis)];
             if (!e.usable) {
                 continue;
             }
-            double widest = 0.0;
             for (const double t : (*frame.ticks)[static_cast<std::size_t>(axis)]) {
+                if (labels.size() + 3 >= kMaxScreenLabels) {
+                    break;
+                }
+                std::array<double, 3> p = e.a;
+                p[static_cast<std::size_t>(axis)] = t;
+                const ScreenPoint s = local(Project(view, projection, vp, p[0], p[1], p[2]));
+                if (!s.visible) {
+                    continue;
+                }
                 FormatLabelInto(t, scratch);
-                widest = std::max(widest, 2.0 * reach(e, SizeOf(MakeLabelText(scratch), em)));
+                const LabelText text = MakeLabelText(scratch);
+                const double r = reach(e, SizeOf(text, em));
+                widest[static_cast<std::size_t>(axis)] = std::max(widest[static_cast<std::size_t>(axis)], 2.0 * r);
+                push(text, LabelKind::Tick, axis, s.x + (gap + r) * e.nx, s.y + (gap + r) * e.ny);
+            }
+        }
+        const std::size_t namesBegin = labels.size();
+        for (int axis = 0; axis < 3; ++axis) {
+            const Edge& e = edges[static_cast<std::size_t>(axis)];
+            if (!e.usable) {
+                continue;
             }
             const LabelText name = NameText(axis);
-            const double d = gap + widest + gap + reach(e, SizeOf(name, em));
+            const double d = gap + widest[static_cast<std::size_t>(axis)] + gap + reach(e, SizeOf(name, em));
             const double mx = 0.5 * (e.sa.x + e.sb.x);
             const double my = 0.5 * (e.sa.y + e.sb.y);
             push(name, LabelKind::AxisName, axis, mx + d * e.nx, my + d * e.ny);
@@ -195,27 +243,8 @@ void PlaceLabels(const LabelFrame& frame, std::vector<ScreenLabel>& labels, std:
                 p.y = std::clamp(p.y, 0.0, std::max(0.0, vp.height - p.size.height));
             }
         }
-        for (int axis = 0; axis < 3; ++axis) {
-            const Edge& e = edges[static_cast<std::size_t>(axis)];
-            if (!e.usable) {
-                continue;
-            }
-            for (const double t : (*frame.ticks)[static_cast<std::size_t>(axis)]) {
-                if (labels.size() >= kMaxScreenLabels) {
-                    break;
-                }
-                std::array<double, 3> p = e.a;
-                p[static_cast<std::size_t>(axis)] = t;
-                const ScreenPoint s = local(Project(view, projection, vp, p[0], p[1], p[2]));
-                if (!s.visible) {
-                    continue;
-                }
-                FormatLabelInto(t, scratch);
-                const LabelText text = MakeLabelText(scratch);
-                const double d = gap + reach(e, SizeOf(text, em));
-                push(text, LabelKind::Tick, axis, s.x + d * e.nx, s.y + d * e.ny);
-            }
-        }
+        std::rotate(labels.begin() + static_cast<std::ptrdiff_t>(ticksBegin),
+                    labels.begin() + static_cast<std::ptrdiff_t>(namesBegin), labels.end());
     }
 
     static_assert(kMaxScreenLabels < 0x10000);

@@ -70,8 +70,14 @@ public:
     void Clear();
 
 private:
+    bool AssignNew(std::vector<ScreenLabel>& labels, double fontSize);
+
     std::vector<AtlasSlot> slots;
     std::vector<AtlasSlot> next;
+    // The last frame's texts in order and their slots: a frame that repeats
+    // them (every rotation step that keeps the ticks) is matched in one pass.
+    std::vector<LabelText> seen;
+    std::vector<std::uint16_t> seenSlots;
     double font = 0.0;
     std::uint32_t height = 0;
     std::uint64_t generation = 0;
