@@ -91,6 +91,13 @@ bool LabelAtlas::AssignNew(std::vector<ScreenLabel>& labels, double fontSize) {
     if (same) {
         return false;
     }
+    if (next.empty()) {
+        // Nothing to draw is nothing to upload.
+        slots.clear();
+        height = 0;
+        font = fontSize;
+        return false;
+    }
     // Shelves one label high: every label has the same height.
     std::uint32_t x = 0;
     std::uint32_t y = 0;

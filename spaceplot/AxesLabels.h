@@ -61,7 +61,8 @@ public:
     void Reserve();
     // Takes the texts of `labels` (the slot of each is written). Lays the
     // atlas out anew, and counts a new generation, only when the distinct
-    // texts or the font size differ from those it holds; returns whether it did.
+    // texts or the font size differ from those it holds and there is a text
+    // at all; returns whether it did.
     bool Assign(std::vector<ScreenLabel>& labels, double fontSize);
     const std::vector<AtlasSlot>& Slots() const { return slots; }
     std::uint32_t Height() const { return height; }

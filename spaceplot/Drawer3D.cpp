@@ -95,6 +95,8 @@ void Drawer3D::Deinit() {
     }
     renderer.reset();
     camera.reset();
+    labelAtlas.Clear();
+    labels.clear();
     initiated = false;
 }
 
@@ -158,6 +160,8 @@ void Drawer3D::DropDevice() {
     for (Graph& graph : graphs) {
         RecordOf(graph).ClearMesh();
     }
+    // The atlas's pixels live on the device: a new one needs a new layout.
+    labelAtlas.Clear();
     if (renderer->IsInitiated()) {
         renderer->LoseDevice();
     }

@@ -212,6 +212,37 @@ TEST_F(LabelsDrawerTest, TheAtlasChangesWithTheTextsAndNotWithEachRotationStep) 
     EXPECT_EQ(drawer().Atlas().Generation(), generation + 1);
 }
 
+TEST_F(LabelsDrawerTest, ALostDeviceOrANewInitLaysTheAtlasOutOnceMore) {
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    ASSERT_EQ(Spaceplot_SetColorMap(handle, SPACEPLOT_COLOR_MAP_GREY), 1);
+    const std::vector<AtlasSlot> slots = drawer().Atlas().Slots();
+    const std::uint64_t generation = drawer().Atlas().Generation();
+    const auto sameSlots = [&] {
+        const std::vector<AtlasSlot>& now = drawer().Atlas().Slots();
+        if (now.size() != slots.size()) return false;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (!(now[i].text == slots[i].text) || now[i].x != slots[i].x || now[i].y != slots[i].y) return false;
+        return true;
+    };
+    state->FailCall("Present", Platform3D::kDeviceRemoved, 1);
+    ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
+    state->ClearFailures();
+    EXPECT_EQ(drawer().Atlas().Generation(), generation + 1);
+    EXPECT_TRUE(sameSlots());
+    ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
+    EXPECT_EQ(drawer().Atlas().Generation(), generation + 1);
+    // Deinit leaves no labels; the next Init's first frame lays them out again.
+    ASSERT_EQ(Spaceplot_Deinit(handle), 1);
+    EXPECT_TRUE(Labels().empty());
+    Init();
+    ASSERT_EQ(Spaceplot_HandlePaint(handle), 1);
+    EXPECT_TRUE(Labels().empty());  // no graphs, no box, no bar's range
+    ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
+    EXPECT_EQ(drawer().Atlas().Generation(), generation + 2);
+    EXPECT_TRUE(sameSlots());
+    EXPECT_FALSE(Labels().empty());
+}
+
 TEST_F(LabelsDrawerTest, DegenerateBoxesPlaceFiniteLabels) {
     ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
     struct Row {
