@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "Harness.h"
+#include "AxesFixture.h"
 #include "common/LabelFormat.h"
 #include "spaceplot/AxesLabels.h"
 #include "spaceplot/Bounds.h"
@@ -14,18 +14,8 @@
 namespace QelGraphDrawer::Space::Testing {
 namespace {
 
-class LabelsDrawerTest : public DrawerTest {
+class LabelsDrawerTest : public AxesDrawerTest {
 protected:
-    void SetUp() override {
-        DrawerTest::SetUp();
-        Init();
-        host.RegisterAll(handle);
-        host.fillValues = [](double* values, int xCount, int yCount) {
-            for (int r = 0; r < yCount; ++r)
-                for (int c = 0; c < xCount; ++c) values[r * xCount + c] = (static_cast<double>(c) / xCount) * 20 - 10;
-        };
-        ASSERT_EQ(Spaceplot_AddGraph(handle), 1);
-    }
     void Resize(int width, int height) {
         state->SetClientRect(kWindow, {0, 0, width, height});
         ASSERT_EQ(Spaceplot_HandleResize(handle), 1);
@@ -42,7 +32,6 @@ protected:
         for (const ScreenLabel& l : Labels()) texts.insert(ToString(l.text));
         return texts;
     }
-    Host host;
 };
 
 void ExpectApartAndOnScreen(const std::vector<ScreenLabel>& labels, double width, double height) {
