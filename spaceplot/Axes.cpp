@@ -176,17 +176,7 @@ std::array<double, 3> NearestEdgeStart(const AxesBox& box, const Float4& eye, in
 }
 
 void DropOverlapping(std::vector<LabelPlacement>& labels, double width, double height) {
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        LabelPlacement& l = labels[i];
-        l.kept = l.x >= 0.0 && l.y >= 0.0 && l.x + l.size.width <= width && l.y + l.size.height <= height;
-        for (std::size_t j = 0; j < i && l.kept; ++j) {
-            const LabelPlacement& k = labels[j];
-            if (k.kept && l.x < k.x + k.size.width && k.x < l.x + l.size.width && l.y < k.y + k.size.height &&
-                k.y < l.y + l.size.height) {
-                l.kept = false;
-            }
-        }
-    }
+    DropOverlappingAt(labels.size(), [&](std::size_t i) -> LabelPlacement& { return labels[i]; }, width, height);
 }
 
 bool SpacedColorBarLabels(double lo, double hi, double top, double bottom, double labelHeight,
@@ -236,7 +226,11 @@ bool SpacedColorBarLabels(double lo, double hi, double top, double bottom, doubl
 }
 
 LabelSize EstimateLabelSize(const std::u16string& text, double fontSize) {
-    std::size_t used = text.size();
+    return EstimateLabelSize(text.data(), text.size(), fontSize);
+}
+
+LabelSize EstimateLabelSize(const char16_t* text, std::size_t length, double fontSize) {
+    std::size_t used = length;
     while (used > 0 && text[used - 1] == u' ') {
         --used;
     }

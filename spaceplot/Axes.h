@@ -122,6 +122,21 @@ struct LabelPlacement {
 // Keeps labels in order, dropping each that would overlap one kept before
 // it (or leave the screen of width x height); earlier labels win.
 void DropOverlapping(std::vector<LabelPlacement>& labels, double width, double height);
+// The same over `count` labels held elsewhere: `at(i)` gives the i-th's placement.
+template <class At>
+void DropOverlappingAt(std::size_t count, At&& at, double width, double height) {
+    for (std::size_t i = 0; i < count; ++i) {
+        LabelPlacement& l = at(i);
+        l.kept = l.x >= 0.0 && l.y >= 0.0 && l.x + l.size.width <= width && l.y + l.size.height <= height;
+        for (std::size_t j = 0; j < i && l.kept; ++j) {
+            const LabelPlacement& k = at(j);
+            if (k.kept && l.x < k.x + k.size.width && k.x < l.x + l.size.width && l.y < k.y + k.size.height &&
+                k.y < l.y + l.size.height) {
+                l.kept = false;
+            }
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 
@@ -190,5 +205,6 @@ bool SpacedColorBarLabels(double lo, double hi, double top, double bottom, doubl
 // the characters before the padding at `fontSize` pixels, each at most 0.6
 // of an em wide, one em and a third high.
 LabelSize EstimateLabelSize(const std::u16string& text, double fontSize);
+LabelSize EstimateLabelSize(const char16_t* text, std::size_t length, double fontSize);
 
 }  // namespace QelGraphDrawer::Space

@@ -95,6 +95,8 @@ void Drawer3D::Deinit() {
     }
     renderer.reset();
     camera.reset();
+    labelAtlas.Clear();
+    labels.clear();
     initiated = false;
 }
 
@@ -158,6 +160,8 @@ void Drawer3D::DropDevice() {
     for (Graph& graph : graphs) {
         RecordOf(graph).ClearMesh();
     }
+    // The atlas's pixels live on the device: a new one needs a new layout.
+    labelAtlas.Clear();
     if (renderer->IsInitiated()) {
         renderer->LoseDevice();
     }
@@ -492,6 +496,7 @@ void Drawer3D::SetColorMap(std::int32_t map) {
     if (!IsColorMapCode(map)) {
         Fail("Invalid colour map!");
     }
+    ReserveLabels();
     if (!initiated) {
         colorMap = map;
         return;
@@ -797,7 +802,7 @@ void Drawer3D::ChangeAxes(Change&& change) {
     for (std::vector<double>& ticks : axesTicks) {
         ticks.reserve(kMaxTicks + 1);
     }
-    axesLabelText.reserve(32);
+    ReserveLabels();
     const bool beforeAxes = axes;
     const bool beforeHostBoxSet = hostBoxSet;
     const AxesBox beforeHostBox = hostBox;
@@ -822,42 +827,77 @@ void Drawer3D::ChangeAxes(Change&& change) {
     }
 }
 
+void Drawer3D::ReserveLabels() {
+    axesLabelText.reserve(32);
+    labels.reserve(kMaxScreenLabels);
+    labelAtlas.Reserve();
+}
+
 void Drawer3D::PrepareAxes() {
-    if (!axes) {
+    if (!axes && colorMap == SPACEPLOT_COLOR_MAP_OFF) {
+        labels.clear();
         return;
     }
     const AxesBox box = CurrentAxesBox();
-    AxesLineCounts counts;
-    if (!box.empty) {
-        const Matrix4 view = camera->GetCameraMatrix();
-        const Matrix4 projection = camera->GetProjectionMatrix();
-        const Viewport viewport = camera->GetViewport();
-        const Float4 eye = EyeOf(view);
-        const auto measure = [&](double v) {
-            FormatLabelInto(v, axesLabelText);
-            return EstimateLabelSize(axesLabelText, axesFontSize);
-        };
-        for (int axis = 0; axis < 3; ++axis) {
-            std::vector<double>& ticks = axesTicks[static_cast<std::size_t>(axis)];
-            std::array<double, 3> a = NearestEdgeStart(box, eye, axis);
-            std::array<double, 3> b = a;
-            b[static_cast<std::size_t>(axis)] = box.hi[static_cast<std::size_t>(axis)];
-            const ScreenPoint sa = Project(view, projection, viewport, a[0], a[1], a[2]);
-            const ScreenPoint sb = Project(view, projection, viewport, b[0], b[1], b[2]);
-            ticks.clear();
-            if (!sa.visible || !sb.visible) {
-                continue;
+    if (axes) {
+        AxesLineCounts counts;
+        if (!box.empty) {
+            const Matrix4 view = camera->GetCameraMatrix();
+            const Matrix4 projection = camera->GetProjectionMatrix();
+            const Viewport viewport = camera->GetViewport();
+            const Float4 eye = EyeOf(view);
+            const auto measure = [&](double v) {
+                FormatLabelInto(v, axesLabelText);
+                return EstimateLabelSize(axesLabelText, LabelFontSize());
+            };
+            for (int axis = 0; axis < 3; ++axis) {
+                std::vector<double>& ticks = axesTicks[static_cast<std::size_t>(axis)];
+                std::array<double, 3> a = NearestEdgeStart(box, eye, axis);
+                std::array<double, 3> b = a;
+                b[static_cast<std::size_t>(axis)] = box.hi[static_cast<std::size_t>(axis)];
+                const ScreenPoint sa = Project(view, projection, viewport, a[0], a[1], a[2]);
+                const ScreenPoint sb = Project(view, projection, viewport, b[0], b[1], b[2]);
+                ticks.clear();
+                if (!sa.visible || !sb.visible) {
+                    continue;
+                }
+                const double length = std::hypot(sb.x - sa.x, sb.y - sa.y);
+                const double dx = length > 0.0 ? (sb.x - sa.x) / length : 1.0;
+                const double dy = length > 0.0 ? (sb.y - sa.y) / length : 0.0;
+                SearchTickStep(box.lo[static_cast<std::size_t>(axis)], box.hi[static_cast<std::size_t>(axis)], length,
+                               dx, dy, measure, ticks);
             }
-            const double length = std::hypot(sb.x - sa.x, sb.y - sa.y);
-            const double dx = length > 0.0 ? (sb.x - sa.x) / length : 1.0;
-            const double dy = length > 0.0 ? (sb.y - sa.y) / length : 0.0;
-            SearchTickStep(box.lo[static_cast<std::size_t>(axis)], box.hi[static_cast<std::size_t>(axis)], length,
-                           dx, dy, measure, ticks);
+            counts = WriteAxesLines(box, BackFaces(box, eye), {&axesTicks[0], &axesTicks[1], &axesTicks[2]},
+                                    axesLineWork.data(), static_cast<std::uint32_t>(axesLineWork.size()));
         }
-        counts = WriteAxesLines(box, BackFaces(box, eye), {&axesTicks[0], &axesTicks[1], &axesTicks[2]},
-                                axesLineWork.data(), static_cast<std::uint32_t>(axesLineWork.size()));
+        renderer->SetAxesLines(axesLineWork.data(), counts);
+    } else {
+        for (std::vector<double>& ticks : axesTicks) {
+            ticks.clear();
+        }
     }
-    renderer->SetAxesLines(axesLineWork.data(), counts);
+    PrepareLabels(box);
+}
+
+void Drawer3D::PrepareLabels(const AxesBox& box) {
+    const Matrix4 view = camera->GetCameraMatrix();
+    const Matrix4 projection = camera->GetProjectionMatrix();
+    LabelFrame frame;
+    frame.box = axes ? &box : nullptr;
+    frame.ticks = &axesTicks;
+    frame.view = &view;
+    frame.projection = &projection;
+    frame.viewport = camera->GetViewport();
+    frame.fontSize = LabelFontSize();
+    ColorBarLabels bar;
+    if (colorMap != SPACEPLOT_COLOR_MAP_OFF) {
+        bar = ColorBarLabelsFor(GraphsBox(graphs));
+        frame.barValues = bar.values;
+        frame.barClipY = bar.clipY;
+        frame.barCount = bar.count;
+    }
+    PlaceLabels(frame, labels, axesLabelText);
+    labelAtlas.Assign(labels, frame.fontSize);
 }
 
 }  // namespace QelGraphDrawer::Space

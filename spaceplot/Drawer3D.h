@@ -12,6 +12,7 @@
 #include "common/Boundary.h"
 #include "common/CallbackSlot.h"
 #include "spaceplot/Axes.h"
+#include "spaceplot/AxesLabels.h"
 #include "spaceplot/Camera3D.h"
 #include "spaceplot/Graphs.h"
 #include "spaceplot/Mesh.h"
@@ -119,6 +120,9 @@ public:
 
     // For tests and benchmarks.
     const Renderer3D* Renderer() const { return renderer.get(); }
+    // The last frame's labels (the axes' and the colour bar's) and their atlas.
+    const std::vector<ScreenLabel>& Labels() const { return labels; }
+    const LabelAtlas& Atlas() const { return labelAtlas; }
     const Camera3D* Camera() const { return camera.get(); }
     const std::vector<Graph>& Graphs() const { return graphs; }
     const MeshWorkspace& Workspace() const { return workspace; }
@@ -146,6 +150,12 @@ private:
     void DropDevice();
     // With the axes on: the box's lines for this camera, handed to the renderer.
     void PrepareAxes();
+    // With the axes or a colour map on: the frame's labels and their atlas.
+    void PrepareLabels(const AxesBox& box);
+    // Storage for the labels, before anything that turns them on changes.
+    void ReserveLabels();
+    // The labels' size in pixels at the drawer's dpi.
+    double LabelFontSize() const { return axesFontSize * dpi / 96.0; }
     // A change of the axes and its frame as one: a frame that fails undoes it.
     template <class Change>
     void ChangeAxes(Change&& change);
@@ -193,6 +203,8 @@ private:
     std::array<std::vector<double>, 3> axesTicks;
     std::vector<CurveVertex> axesLineWork;
     std::u16string axesLabelText;
+    std::vector<ScreenLabel> labels;
+    LabelAtlas labelAtlas;
     LastError lastError;
 };
 

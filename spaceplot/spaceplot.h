@@ -248,10 +248,11 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetColors(SpaceplotHandle handle, Spa
 
 /* The window's dots per inch, 96 by default, 48 to 960 (anything else or not
  * finite returns 0 and changes nothing); kept across Deinit, may be set
- * before Init. It is the scale for what 3D draws in fixed pixels; today 3D
- * draws nothing in fixed pixels (the scene scales with the window), so the
- * value changes no pixel yet and SetDpi draws no frame. A host forwards it
- * as it does to Planeplot_SetDpi, so that later text and line widths follow. */
+ * before Init. It is the scale for what 3D draws in fixed pixels: the size
+ * of the axes' and the colour bar's labels, and so the axes' tick step, from
+ * the next frame with the axes or a colour map on; with both off it changes
+ * no pixel. SetDpi draws no frame. A host forwards it as it does to
+ * Planeplot_SetDpi. */
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetDpi(SpaceplotHandle handle, float dpi);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetDpi(SpaceplotHandle handle, float* dpi);
 

@@ -161,6 +161,9 @@ const int registered = [] {
     benchmark::RegisterBenchmark("PaintAndRotateStep/colormap", PaintAndRotate, SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW,
                                  false);
     benchmark::RegisterBenchmark("PaintAndRotateStep/axes", PaintAndRotate, SPACEPLOT_COLOR_MAP_OFF, true);
+    // The axes' and the colour bar's labels placed together.
+    benchmark::RegisterBenchmark("PaintAndRotateStep/axes+colormap", PaintAndRotate,
+                                 SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW, true);
     return 0;
 }();
 
