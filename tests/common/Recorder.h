@@ -54,7 +54,7 @@ enum class CallKind {
     Creation,  // makes an object and can fail
 };
 
-struct CallSpec {
+struct CallEntry {
     std::string name;
     CallKind kind = CallKind::Plain;
     // Names of the leading numeric arguments, as the fake records them;
@@ -74,15 +74,15 @@ struct CallSpec {
 // The calls one fake knows, looked up by name.
 class CallTable {
 public:
-    CallTable(std::initializer_list<CallSpec> specs) : specs(specs) {
-        for (const CallSpec& spec : this->specs) {
-            index.emplace(spec.name, &spec);
+    CallTable(std::initializer_list<CallEntry> entries) : entries(entries) {
+        for (const CallEntry& entry : this->entries) {
+            index.emplace(entry.name, &entry);
         }
     }
     CallTable(const CallTable&) = delete;
     CallTable& operator=(const CallTable&) = delete;
 
-    const CallSpec& Find(std::string_view name) const {
+    const CallEntry& Find(std::string_view name) const {
         const auto it = index.find(name);
         if (it == index.end()) {
             throw std::invalid_argument("the fake knows no call named " + std::string(name));
@@ -91,8 +91,8 @@ public:
     }
 
 private:
-    const std::vector<CallSpec> specs;  // never resized: index points into it
-    std::unordered_map<std::string_view, const CallSpec*> index;
+    const std::vector<CallEntry> entries;  // never resized: index points into it
+    std::unordered_map<std::string_view, const CallEntry*> index;
 };
 
 struct Call {
@@ -103,14 +103,14 @@ struct Call {
     std::u16string text2;       // a second string argument (locale), if any
     HResult result = Platform::kOk;
     int created = 0;            // id of the object a creation call produced
-    const CallSpec* spec = nullptr;
+    const CallEntry* entry = nullptr;
 
     // The argument the fake's table names `arg`.
     double Arg(std::string_view arg) const {
-        if (!spec) {
+        if (!entry) {
             throw std::invalid_argument(name + " was recorded without its table");
         }
-        const std::size_t i = spec->ArgIndex(arg);
+        const std::size_t i = entry->ArgIndex(arg);
         if (i >= args.size()) {
             throw std::invalid_argument(name + " was recorded without its argument " + std::string(arg));
         }
@@ -163,13 +163,13 @@ public:
 
     // Every call that can fail asks here first: the result it is to return.
     HResult Injected(std::string_view name) {
-        const CallSpec& spec = Failable(name);
+        const CallEntry& entry = Failable(name);
         ++failableCalls;
-        const bool creation = spec.kind == CallKind::Creation;
+        const bool creation = entry.kind == CallKind::Creation;
         creationCalls += creation ? 1 : 0;
         HResult result = Platform::kOk;
         for (auto it = injections.begin(); it != injections.end();) {
-            const bool matches = it->pick == Pick::Named         ? it->spec == &spec
+            const bool matches = it->pick == Pick::Named         ? it->entry == &entry
                                  : it->pick == Pick::AnyCreation ? creation
                                                                  : true;
             if (!matches) {
@@ -201,24 +201,24 @@ public:
     std::vector<std::string> misuse;
 
     Call& Record(std::string_view name, int target, std::vector<double> args = {}) {
-        const CallSpec& spec = table.Find(name);
+        const CallEntry& entry = table.Find(name);
         if (target > 0 && static_cast<std::size_t>(target) <= objects.size() &&
             objects[static_cast<std::size_t>(target - 1)].references <= 0) {
-            misuse.push_back(spec.name + " on released object " + std::to_string(target));
+            misuse.push_back(entry.name + " on released object " + std::to_string(target));
         }
         if (log.size() >= logLimit) {
             dropped = Call{};
-            dropped.name = spec.name;
+            dropped.name = entry.name;
             dropped.target = target;
-            dropped.spec = &spec;
+            dropped.entry = &entry;
             lastDropped = true;
             return dropped;
         }
         Call call;
-        call.name = spec.name;
+        call.name = entry.name;
         call.target = target;
         call.args = std::move(args);
-        call.spec = &spec;
+        call.entry = &entry;
         log.push_back(std::move(call));
         lastDropped = false;
         return log.back();
@@ -229,18 +229,18 @@ public:
     void ClearLog() { log.clear(); }
 
     std::vector<const Call*> Calls(std::string_view name) const {
-        const CallSpec& spec = table.Find(name);
+        const CallEntry& entry = table.Find(name);
         std::vector<const Call*> calls;
         for (const Call& call : log) {
-            if (call.spec == &spec) {
+            if (call.entry == &entry) {
                 calls.push_back(&call);
             }
         }
         return calls;
     }
     int Count(std::string_view name) const {
-        const CallSpec& spec = table.Find(name);
-        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Call& c) { return c.spec == &spec; }));
+        const CallEntry& entry = table.Find(name);
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Call& c) { return c.entry == &entry; }));
     }
     // The log's call names, in order.
     std::vector<std::string> Names() const {
@@ -252,13 +252,13 @@ public:
     }
     // Ids produced by a creation call, in order of creation.
     std::vector<int> Created(std::string_view creationName) const {
-        const CallSpec& spec = table.Find(creationName);
-        if (spec.kind != CallKind::Creation) {
-            throw std::invalid_argument(spec.name + " creates nothing");
+        const CallEntry& entry = table.Find(creationName);
+        if (entry.kind != CallKind::Creation) {
+            throw std::invalid_argument(entry.name + " creates nothing");
         }
         std::vector<int> ids;
         for (const Call& call : log) {
-            if (call.spec == &spec && call.created != 0) {
+            if (call.entry == &entry && call.created != 0) {
                 ids.push_back(call.created);
             }
         }
@@ -308,10 +308,10 @@ public:
     std::vector<int> OverReleased() const { return IdsWhere([](const ObjectInfo& o) { return o.references < 0; }); }
     // Ids in the order of the Release calls the log holds.
     std::vector<int> ReleaseOrder() const {
-        const CallSpec& release = table.Find("Release");
+        const CallEntry& release = table.Find("Release");
         std::vector<int> ids;
         for (const Call& call : log) {
-            if (call.spec == &release) {
+            if (call.entry == &release) {
                 ids.push_back(call.target);
             }
         }
@@ -321,18 +321,18 @@ public:
 private:
     enum class Pick { Named, AnyCreation, AnyFailable };
     struct Injection {
-        const CallSpec* spec;  // Named: the call it picks
+        const CallEntry* entry;  // Named: the call it picks
         Pick pick;
         HResult hr;
         int countdown;  // calls still to let through; -1: fail every call
     };
 
-    const CallSpec& Failable(std::string_view name) const {
-        const CallSpec& spec = table.Find(name);
-        if (!spec.CanFail()) {
-            throw std::invalid_argument(spec.name + " cannot fail");
+    const CallEntry& Failable(std::string_view name) const {
+        const CallEntry& entry = table.Find(name);
+        if (!entry.CanFail()) {
+            throw std::invalid_argument(entry.name + " cannot fail");
         }
-        return spec;
+        return entry;
     }
     ObjectInfo& Info(int id) { return objects.at(static_cast<std::size_t>(id - 1)); }
     template <class Predicate>
