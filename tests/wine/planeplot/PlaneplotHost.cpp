@@ -75,6 +75,8 @@ namespace {
 // it before anything else is asked of it.
 decltype(PlaneplotExports::Create) createDrawer = nullptr;
 
+// A child-window run sets its present mode (Planeplot_SetPresentMode) on
+// every drawer it makes.
 int PLANEPLOT_CALL CreateInPresentMode(PlaneplotHandle* handle) {
     const int created = createDrawer(handle);
     if (created == 1 && api.SetPresentMode(*handle, winhost::ChildPresentMode()) != 1) {

@@ -1,4 +1,6 @@
-// Colours and dpi through the real Planeplot.dll on a real display: the dark
+// Colours and dpi through the real Planeplot.dll on a real display
+// (Planeplot_SetColors, Planeplot_GetColors, Planeplot_SetDpi,
+// Planeplot_GetDpi, Planeplot_GetPresentMode): the sets and the dpi read back; the dark
 // set's gradient, grid, axes and labels on the screen; labels at 192 dpi
 // about twice as tall as at 96; RenderToBitmap equal to the screen in both
 // sets. Small windows and no graphs keep the frames cheap; nothing is timed.
@@ -67,6 +69,16 @@ void CheckDarkSet() {
     ScreenEqualToBitmap(scene, "original set");
     const PlaneplotColors dark = PLANEPLOT_COLORS_DARK;
     WINHOST_CHECK("dark: SetColors takes the dark set", api.SetColors(scene.Handle(), &dark) == 1);
+    PlaneplotColors read{};
+    read.size = sizeof read;
+    WINHOST_CHECK("dark: GetColors reads the dark set back",
+                  api.GetColors(scene.Handle(), &read) == 1 && read.gradientTop.red == dark.gradientTop.red &&
+                      read.labels.green == dark.labels.green);
+    int mode = -1;
+    WINHOST_CHECKF("dark: the present mode reads back", api.GetPresentMode(scene.Handle(), &mode) == 1 &&
+                                                            mode >= PLANEPLOT_PRESENT_AUTOMATIC &&
+                                                            mode <= PLANEPLOT_PRESENT_COPY,
+                   "mode %d", mode);
     const Capture screen = ScreenEqualToBitmap(scene, "dark set");
     if (screen.Empty()) return;
     // The gradient near its two edges, away from the border, the axes and the labels.
@@ -107,7 +119,10 @@ int LabelHeight(float dpi) {
     only.grid.alpha = only.borderOuter.alpha = only.borderInner.alpha = 0.0f;
     only.labels = PlaneplotColor{1.0f, 0.0f, 0.0f, 1.0f};
     WINHOST_CHECK("dpi: SetColors", api.SetColors(scene.Handle(), &only) == 1);
-    WINHOST_CHECKF("dpi: SetDpi", api.SetDpi(scene.Handle(), dpi) == 1, "%g", dpi);
+    float read = 0.0f;
+    WINHOST_CHECKF("dpi: SetDpi", api.SetDpi(scene.Handle(), dpi) == 1 && api.GetDpi(scene.Handle(), &read) == 1 &&
+                                      read == dpi,
+                   "%g, read %g", dpi, read);
     const Capture screen = ScreenEqualToBitmap(scene, dpi == 96.0f ? "labels at 96 dpi" : "labels at 192 dpi");
     int first = -1, last = -1;
     for (int y = kH / 2 + 10; y < kH; ++y)

@@ -1,4 +1,8 @@
-// The trace through the real Planeplot.dll on a real display: the ring drawn
+// The trace through the real Planeplot.dll on a real display
+// (Planeplot_PixelToWorld, Planeplot_WorldToPixel, Planeplot_Pick,
+// Planeplot_SetTrace, Planeplot_GetTrace, Planeplot_SetTraceRadius,
+// Planeplot_SetTraceCallback, Planeplot_MoveTrace, Planeplot_TraceGraph): the
+// pixel of a world point and back, a pick on the line, the ring drawn
 // where WorldToPixel puts the traced point, in the graph's colour, the label
 // legible beside it (dark pixels in its box), the ring gone when the pointer
 // leaves the graph, and the keyboard's step moving it one column a step.
@@ -51,12 +55,27 @@ void Run() {
     double lineX = 0, lineY = 0;
     WINHOST_CHECK("the line's pixel", api.WorldToPixel(h, 3.0, 2.5, &lineX, &lineY) == 1);
     const int row = int(std::lround(lineY));
+    double wx = 0, wy = 0;
+    WINHOST_CHECKF("PixelToWorld undoes WorldToPixel",
+                   api.PixelToWorld(h, lineX, lineY, &wx, &wy) == 1 && planeplot_host::Close(wx, 3.0, 1e-9) &&
+                       planeplot_host::Close(wy, 2.5, 1e-9),
+                   "(%.17g, %.17g)", wx, wy);
+    int picked = -7;
+    double along = -1;
+    WINHOST_CHECKF("a pick beside the line finds it",
+                   api.Pick(h, int(std::lround(lineX)), row + 2, PLANEPLOT_TRACE_RADIUS_DEFAULT, &picked, &wx, &wy,
+                            &along) == 1 &&
+                       picked == 0 && planeplot_host::Close(wy, 2.5, 1e-9),
+                   "graph %d at (%.17g, %.17g)", picked, wx, wy);
     const Capture before = winhost::Awaited(window, "the line", [&](const Capture& c) {
         return c.Count(20, row - 1, kWidth - 20, row + 2, Red) > kWidth / 2;
     });
     WINHOST_CHECK("the line was read", !before.Empty());
 
-    WINHOST_CHECK("trace on", api.SetTraceCallback(h, OnTrace) == 1 && api.SetTrace(h, 1) == 1);
+    WINHOST_CHECK("trace on", api.SetTraceCallback(h, OnTrace) == 1 && api.SetTrace(h, 1) == 1 &&
+                                  api.SetTraceRadius(h, PLANEPLOT_TRACE_RADIUS_DEFAULT) == 1);
+    PlaneplotBool on = false;
+    WINHOST_CHECK("GetTrace reads it back", api.GetTrace(h, &on) == 1 && on);
     WINHOST_CHECK("a move beside the line", api.HandleMouseMove(h, 70, row + 3, 0) == 1);
     WINHOST_CHECKF("the callback got the point on the line", traced.calls == 1 && traced.graph == 0 &&
                                                                  planeplot_host::Close(traced.y, 2.5, 1e-12),
@@ -94,6 +113,9 @@ void Run() {
 
     WINHOST_CHECK("the pointer leaves the graph", api.HandleMouseMove(h, 70, row - 40, 0) == 1);
     WINHOST_CHECK("the callback says so", traced.calls == 3 && traced.graph == -1);
+    WINHOST_CHECK("the keyboard traces the graph again", api.TraceGraph(h, 0) == 1 && traced.calls == 4 &&
+                                                             traced.graph == 0);
+    WINHOST_CHECK("and leaves it", api.SetTrace(h, 0) == 1 && traced.calls == 5 && traced.graph == -1);
     const Capture gone = winhost::Awaited(window, "the ring gone", [&](const Capture& c) {
         return RingAbove(c, sx, my) == 0 && labelDark(c) == 0;
     });

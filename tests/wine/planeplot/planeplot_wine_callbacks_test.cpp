@@ -1,7 +1,8 @@
 // Planeplot.dll on a real display, as the host's callbacks see it: the
 // arguments of the first sampling of a function graph, and how a pan drag
 // and a zoom drag move the x range that each step samples again; the
-// callback table's context and GetLastError through the real DLL.
+// callback table's context (Planeplot_SetCallbacks) and the reason for a 0
+// (Planeplot_GetLastError) through the real DLL.
 
 #include "tests/wine/planeplot/PlaneplotHost.h"
 

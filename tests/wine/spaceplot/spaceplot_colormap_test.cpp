@@ -1,4 +1,5 @@
-// Colour by height on the real device: a function surface z = x runs from
+// Colour by height on the real device (Spaceplot_SetColorMap,
+// Spaceplot_GetColorMap): a function surface z = x runs from
 // one end of the map to the other along x, the colour bar shows the map at
 // the right of the window, a picture in memory equals the screen, and off
 // gives back the very pixels of a drawer that never had a map.

@@ -1,7 +1,8 @@
 // Spaceplot.dll as the host's callbacks see it: each kind of graph asks the
 // host in its own order, and the update callback gets exactly what the
-// properties (and ranges) callbacks said; the callback table's context and
-// GetLastError through the real DLL.
+// properties (and ranges) callbacks said; the callback table's context
+// (Spaceplot_SetCallbacks) and the reason for a 0 (Spaceplot_GetLastError)
+// through the real DLL.
 
 #include "tests/wine/spaceplot/SpaceplotHost.h"
 
