@@ -93,6 +93,7 @@ struct NoopTarget final : HwndRenderTarget {
         return Hand<kCounting>(solidBrush<kCounting>, out);
     }
     void BeginDraw() override { COUNT(); }
+    void Clear(const ColorF&) override { COUNT(); }
     HResult EndDraw(std::uint64_t*, std::uint64_t*) override {
         COUNT();
         return kOk;

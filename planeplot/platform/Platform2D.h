@@ -136,6 +136,7 @@ public:
     virtual HResult CreateSolidColorBrush(const ColorF& color, const BrushProperties* brushProperties,
                                           SolidColorBrush** brush) = 0;
     virtual void BeginDraw() = 0;
+    virtual void Clear(const ColorF& color) = 0;
     virtual HResult EndDraw(std::uint64_t* tag1, std::uint64_t* tag2) = 0;
     virtual void FillRectangle(const RectF& rect, Brush* brush) = 0;
     virtual void DrawLine(Point2F point0, Point2F point1, Brush* brush, float strokeWidth,

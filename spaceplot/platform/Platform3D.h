@@ -15,6 +15,7 @@
 
 #include "common/platform/PlatformTypes.h"
 #include "common/platform/WindowCopy.h"
+#include "planeplot/platform/Platform2D.h"
 
 namespace QelGraphDrawer::Platform3D {
 
@@ -49,6 +50,7 @@ enum class Format : std::uint32_t {  // DXGI_FORMAT
     R32Uint = 42,
     D24UnormS8Uint = 45,
     R16Uint = 57,
+    B8G8R8A8Unorm = 87,
 };
 
 enum class DriverType : std::uint32_t { Unknown = 0, Hardware = 1, Reference = 2, Null = 3, Software = 4, Warp = 5 };
@@ -103,6 +105,13 @@ enum class DsvDimension : std::uint32_t {
 };
 enum class FillMode : std::uint32_t { Wireframe = 2, Solid = 3 };    // D3D11_FILL_MODE
 enum class CullMode : std::uint32_t { None = 1, Front = 2, Back = 3 };  // D3D11_CULL_MODE
+
+enum class Filter : std::uint32_t { MinMagMipPoint = 0 };                      // D3D11_FILTER
+enum class TextureAddressMode : std::uint32_t { Wrap = 1, Mirror = 2, Clamp = 3 };  // D3D11_TEXTURE_ADDRESS_MODE
+enum class ComparisonFunc : std::uint32_t { Never = 1, Always = 8 };             // D3D11_COMPARISON_FUNC
+enum class Blend : std::uint32_t { Zero = 1, One = 2, SrcAlpha = 5, InvSrcAlpha = 6 };  // D3D11_BLEND
+enum class BlendOp : std::uint32_t { Add = 1 };                                  // D3D11_BLEND_OP
+constexpr std::uint8_t kColorWriteEnableAll = 0x0f;                              // D3D11_COLOR_WRITE_ENABLE_ALL
 
 enum class PrimitiveTopology : std::uint32_t {  // D3D11_PRIMITIVE_TOPOLOGY
     Undefined = 0,
@@ -208,7 +217,33 @@ struct Box {  // D3D11_BOX
     std::uint32_t left, top, front, right, bottom, back;
 };
 
+struct SamplerDesc {  // D3D11_SAMPLER_DESC
+    Filter filter;
+    TextureAddressMode addressU, addressV, addressW;
+    float mipLodBias;
+    std::uint32_t maxAnisotropy;
+    ComparisonFunc comparisonFunc;
+    float borderColor[4];
+    float minLod, maxLod;
+};
+
+struct RenderTargetBlendDesc {  // D3D11_RENDER_TARGET_BLEND_DESC; blendEnable is a BOOL
+    std::int32_t blendEnable;
+    Blend srcBlend, destBlend;
+    BlendOp blendOp;
+    Blend srcBlendAlpha, destBlendAlpha;
+    BlendOp blendOpAlpha;
+    std::uint8_t renderTargetWriteMask;
+};
+
+struct BlendDesc {  // D3D11_BLEND_DESC; the BOOL fields are 0 or 1
+    std::int32_t alphaToCoverageEnable;
+    std::int32_t independentBlendEnable;
+    RenderTargetBlendDesc renderTarget[8];
+};
+
 // Only ever passed as null.
+struct ShaderResourceViewDesc;  // D3D11_SHADER_RESOURCE_VIEW_DESC: the view of the whole texture
 struct Adapter;             // IDXGIAdapter
 struct SoftwareModule;      // HMODULE of a software rasteriser
 struct ClassLinkage;        // ID3D11ClassLinkage
@@ -224,6 +259,9 @@ class InputLayout : public Object {};       // ID3D11InputLayout
 class VertexShader : public Object {};      // ID3D11VertexShader
 class PixelShader : public Object {};       // ID3D11PixelShader
 class RasterizerState : public Object {};   // ID3D11RasterizerState
+class ShaderResourceView : public Object {};  // ID3D11ShaderResourceView
+class SamplerState : public Object {};      // ID3D11SamplerState
+class BlendState : public Object {};        // ID3D11BlendState
 
 class Texture2D : public Object {  // ID3D11Texture2D
 public:
@@ -246,6 +284,10 @@ public:
     virtual HResult CreateInputLayout(const InputElementDesc* elements, std::uint32_t elementCount,
                                       const void* bytecode, std::size_t bytecodeLength, InputLayout** layout) = 0;
     virtual HResult CreateRasterizerState(const RasterizerDesc& desc, RasterizerState** state) = 0;
+    virtual HResult CreateShaderResourceView(Texture2D* resource, const ShaderResourceViewDesc* desc,
+                                             ShaderResourceView** view) = 0;
+    virtual HResult CreateSamplerState(const SamplerDesc& desc, SamplerState** state) = 0;
+    virtual HResult CreateBlendState(const BlendDesc& desc, BlendState** state) = 0;
     virtual HResult CheckMultisampleQualityLevels(Format format, std::uint32_t sampleCount,
                                                   std::uint32_t* numQualityLevels) = 0;
 };
@@ -267,6 +309,10 @@ public:
                              std::uint32_t classInstanceCount) = 0;
     virtual void VSSetConstantBuffers(std::uint32_t startSlot, std::uint32_t bufferCount,
                                       Buffer* const* buffers) = 0;
+    virtual void PSSetShaderResources(std::uint32_t startSlot, std::uint32_t viewCount,
+                                      ShaderResourceView* const* views) = 0;
+    virtual void PSSetSamplers(std::uint32_t startSlot, std::uint32_t samplerCount, SamplerState* const* samplers) = 0;
+    virtual void OMSetBlendState(BlendState* state, const float blendFactor[4], std::uint32_t sampleMask) = 0;
     virtual void IASetInputLayout(InputLayout* layout) = 0;
     virtual void IASetVertexBuffers(std::uint32_t startSlot, std::uint32_t bufferCount, Buffer* const* buffers,
                                     const std::uint32_t* strides, const std::uint32_t* offsets) = 0;
@@ -318,7 +364,10 @@ public:
                                       std::uint32_t flags, const FeatureLevel* featureLevels,
                                       std::uint32_t featureLevelCount, std::uint32_t sdkVersion, Device** device,
                                       FeatureLevel* featureLevel, DeviceContext** immediateContext) = 0;
-
+    // The labels' glyphs are drawn with the other library's Direct2D and
+    // DirectWrite layer (its calls exist once): a system of that layer, or
+    // null when there is none. Made only while labels are shown.
+    virtual std::unique_ptr<Platform2D::System> CreateTextSystem() = 0;
 };
 
 // Supplied by whatever links the core: the real platform in the DLL, the

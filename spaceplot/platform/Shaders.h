@@ -1,6 +1,6 @@
 #pragma once
 
-// The nine compiled shader programs and the device feature level they were
+// The eleven compiled shader programs and the device feature level they were
 // compiled for. Supplied by whatever links the core: the DLL embeds the
 // bytecode compiled at build time, the tests supply stand-in bytes.
 
@@ -22,6 +22,8 @@ struct ShaderSet {
     ShaderBytecode pickVS, pickPS;
     // Colour by height: made only while a colour map is on.
     ShaderBytecode heightSurfaceVS;
+    // The labels' textured quads: made only while labels are shown.
+    ShaderBytecode labelVS, labelPS;
     // D3D_FEATURE_LEVEL value the device must be created with: 0x9300 (9_3)
     // for the level_9_3 bytecode of the fxc build, 0xa000 (10_0) for the
     // vs_4_0 / ps_4_0 bytecode of the cross-build.

@@ -46,6 +46,7 @@ const Recording::CallTable& Calls2D() {
         {"CreateLinearGradientBrush", kCreation, {"startX", "startY", "endX", "endY", "properties", "stops"}},
         {"CreateSolidColorBrush", kCreation, {"r", "g", "b", "a", "properties"}},
         {"BeginDraw", kPlain, {}},
+        {"Clear", kPlain, {"r", "g", "b", "a"}},
         {"EndDraw", kResult, {"tag1", "tag2"}},
         {"FillRectangle", kPlain, {"left", "top", "right", "bottom", "brush"}},
         {"DrawLine", kPlain, {"x0", "y0", "x1", "y1", "brush", "width", "style"}},
@@ -257,6 +258,7 @@ public:
                                            {c.r, c.g, c.b, c.a, Flag(bp)}, out);
     }
     void BeginDraw() override { this->Record("BeginDraw"); }
+    void Clear(const P::ColorF& c) override { this->Record("Clear", {c.r, c.g, c.b, c.a}); }
     HResult EndDraw(std::uint64_t* tag1, std::uint64_t* tag2) override {
         return this->RecordResult("EndDraw", {Flag(tag1), Flag(tag2)});
     }

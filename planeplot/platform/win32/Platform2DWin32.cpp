@@ -214,6 +214,10 @@ public:
     }
 
     void BeginDraw() override { Target()->BeginDraw(); }
+    void Clear(const ColorF& color) override {
+        const D2D1_COLOR_F c = ToD2D(color);
+        Target()->Clear(&c);
+    }
     HResult EndDraw(std::uint64_t* tag1, std::uint64_t* tag2) override { return Target()->EndDraw(tag1, tag2); }
 
     // Direct2D dereferences the brush it is given; a brush that is not one of
