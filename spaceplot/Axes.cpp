@@ -175,56 +175,6 @@ std::array<double, 3> NearestEdgeStart(const AxesBox& box, const Float4& eye, in
     return p;
 }
 
-void DropOverlapping(std::vector<LabelPlacement>& labels, double width, double height) {
-    DropOverlappingAt(labels.size(), [&](std::size_t i) -> LabelPlacement& { return labels[i]; }, width, height);
-}
-
-bool SpacedColorBarLabels(double lo, double hi, double top, double bottom, double labelHeight,
-                    std::vector<ColorBarLabel>& labels) {
-    labels.clear();
-    const double pixels = bottom - top;
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo <= hi) || !(labelHeight > 0.0) || !(pixels >= labelHeight) ||
-        !std::isfinite(pixels)) {
-        return false;
-    }
-    if (lo == hi) {
-        labels.push_back({lo + 0.0, 0.5 * (top + bottom)});
-        return true;
-    }
-    const auto at = [&](double v) { return bottom - (v - lo) / (hi - lo) * pixels; };
-    const double gap = labelHeight * 4.0 / 3.0;
-    constexpr std::size_t kMost = 6;
-    constexpr std::size_t kLeast = 3;
-    std::vector<double> ticks;
-    ticks.reserve(kMaxTicks + 1);
-    const auto tall = [&](double) { return LabelSize{0.0, gap}; };
-    const TickStep found = SearchTickStep(lo, hi, pixels, 0.0, 1.0, tall, ticks);
-    double step = found.step;
-    // Fewer than six: the next steps of 1, 2, 5 until they are.
-    for (int guard = 0; found.found && ticks.size() > kMost && guard < 64; ++guard) {
-        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-        step *= mantissa < 1.5 ? 2.0 : mantissa < 3.0 ? 2.5 : 2.0;
-        TicksOf(lo, hi, step, ticks);
-    }
-    if (found.found && ticks.size() >= kLeast && ticks.size() <= kMost) {
-        for (const double v : ticks) {
-            labels.push_back({v, at(v)});
-        }
-        return true;
-    }
-    // The ends, and the ticks between them that keep a gap from both.
-    labels.push_back({lo + 0.0, at(lo)});
-    for (const double v : ticks) {
-        if (labels.size() + 1 < kMost && at(v) <= labels.back().y - gap && at(v) >= at(hi) + gap) {
-            labels.push_back({v, at(v)});
-        }
-    }
-    if (at(lo) - at(hi) >= gap) {
-        labels.push_back({hi + 0.0, at(hi)});
-    }
-    return true;
-}
-
 LabelSize EstimateLabelSize(const std::u16string& text, double fontSize) {
     return EstimateLabelSize(text.data(), text.size(), fontSize);
 }

@@ -119,10 +119,9 @@ struct LabelPlacement {
     bool kept = false;
 };
 
-// Keeps labels in order, dropping each that would overlap one kept before
-// it (or leave the screen of width x height); earlier labels win.
-void DropOverlapping(std::vector<LabelPlacement>& labels, double width, double height);
-// The same over `count` labels held elsewhere: `at(i)` gives the i-th's placement.
+// Keeps `count` labels in order (`at(i)` gives the i-th's placement),
+// dropping each that would overlap one kept before it or leave the screen of
+// width x height; earlier labels win.
 template <class At>
 void DropOverlappingAt(std::size_t count, At&& at, double width, double height) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -186,20 +185,6 @@ TickStep SearchTickStep(double lo, double hi, double pixels, double dx, double d
     ticks.clear();
     return result;
 }
-
-// The z labels beside a vertical colour strip from `top` to `bottom` (pixels,
-// y down) for the z range lo ... hi: three to six values on multiples of a
-// 1, 2, 5 step, each at least a label's height (plus a third) from the next;
-// when no such step gives three, the two ends of the range and what fits
-// between them. A range of zero size has one label, at the middle. Writes
-// the values and their y positions (the label's vertical centre); false
-// when nothing fits (a strip shorter than a label, a range not finite).
-struct ColorBarLabel {
-    double value = 0.0;
-    double y = 0.0;
-};
-bool SpacedColorBarLabels(double lo, double hi, double top, double bottom, double labelHeight,
-                    std::vector<ColorBarLabel>& labels);
 
 // The size of a label text as the axes estimate it without measuring glyphs:
 // the characters before the padding at `fontSize` pixels, each at most 0.6

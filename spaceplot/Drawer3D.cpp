@@ -42,7 +42,6 @@ void Upload(Renderer3D& renderer, BaseGraph& record, const Mesh<Vertex>& mesh, s
     }
     // CheckMeshSize has bounded the byte width well below 32 bits.
     renderer.UploadMesh(record, mesh.vertices, mesh.VertexBytes(), mesh.indices, r, g, b);
-    record.box = BoxOf(mesh.vertices, mesh.vertexCount);
     record.bounds = BoxOfVertices(mesh.vertices, mesh.vertexCount);
 }
 
@@ -876,6 +875,9 @@ void Drawer3D::PrepareAxes() {
             ticks.clear();
         }
     }
+    if (colorMap != SPACEPLOT_COLOR_MAP_OFF) {
+        renderer->SetHeightRange(HostBoxOf(box));
+    }
     PrepareLabels(box);
 }
 
@@ -891,7 +893,7 @@ void Drawer3D::PrepareLabels(const AxesBox& box) {
     frame.fontSize = LabelFontSize();
     ColorBarLabels bar;
     if (colorMap != SPACEPLOT_COLOR_MAP_OFF) {
-        bar = ColorBarLabelsFor(GraphsBox(graphs));
+        bar = ColorBarLabelsFor(HostBoxOf(box));
         frame.barValues = bar.values;
         frame.barClipY = bar.clipY;
         frame.barCount = bar.count;

@@ -42,9 +42,9 @@ public:
     std::uint8_t red = 0, green = 0, blue = 0;
     // 16-bit indices unless the mesh has more vertices than they can address.
     Platform3D::Format indexFormat = Platform3D::Format::R16Uint;
-    // The box of the mesh's defined vertices, set with it; read only while hasMesh.
-    Box box;
-    // Every defined vertex of the mesh, in world coordinates: the axes' automatic box.
+    // Every defined vertex of the mesh, in world coordinates, set with it
+    // and read only while hasMesh: the axes' automatic box, and the height
+    // range colour by height maps.
     AxesBox bounds;
 };
 

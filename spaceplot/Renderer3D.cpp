@@ -424,7 +424,7 @@ void Renderer3D::DrawScene(RenderTargetView* target, DepthStencilView* depth, Ra
     Buffer* sceneBuffer = objects.sceneConstantBuffer.Get();
     context.VSSetConstantBuffers(0, 1, &sceneBuffer);
     if (colorMap != 0) {
-        BindHeightColors(graphs);
+        BindHeightColors();
     }
     for (const Graph& graph : graphs) {
         std::visit(
@@ -852,9 +852,9 @@ void Renderer3D::ReleaseHeightColors() {
     colorMap = 0;
 }
 
-void Renderer3D::BindHeightColors(const std::vector<Graph>& graphs) {
+void Renderer3D::BindHeightColors() {
     DeviceContext& context = *objects.context.Get();
-    const HeightConstants constants = MakeHeightConstants(ColorMapPoints(colorMap), HeightScaleFor(GraphsBox(graphs)));
+    const HeightConstants constants = MakeHeightConstants(ColorMapPoints(colorMap), HeightScaleFor(heightRange));
     context.UpdateSubresource(objects.heightConstantBuffer.Get(), 0, nullptr, &constants, 0, 0);
     Buffer* heightBuffer = objects.heightConstantBuffer.Get();
     context.VSSetConstantBuffers(2, 1, &heightBuffer);

@@ -163,6 +163,10 @@ public:
     // when an object cannot be made.
     void SetColorMap(std::int32_t map);
     std::int32_t ColorMap() const { return colorMap; }
+    // The host's box whose z range the map spans (the axes' box: the
+    // graphs', or the host's when set); empty, or flat, gives every height
+    // the map's middle. Kept for the frames after.
+    void SetHeightRange(const Box& box) { heightRange = box; }
     // The background's colours: kept for every device made later; with a
     // device, its buffer is made again first (a failure changes nothing).
     void SetColors(const SpaceplotColors& newColors);
@@ -273,7 +277,7 @@ private:
     // Colour by height.
     void ReleaseHeightColors();
     void MakeHeightColors(std::int32_t map);
-    void BindHeightColors(const std::vector<Graph>& graphs);
+    void BindHeightColors();
     void DrawColorBar();
     // The programs, layout, one vertex buffer and topology of an unindexed draw.
     void BindLineOrStrip(Platform3D::VertexShader* vertexShader, Platform3D::PixelShader* pixelShader,
@@ -303,6 +307,7 @@ private:
     Objects objects;
     PickObjects pick;
     SpaceplotColors colors = SPACEPLOT_COLORS_ORIGINAL;
+    Box heightRange;
     bool axesEnabled = false;
     std::vector<CurveVertex> axesLines;
     AxesLineCounts axesCounts;

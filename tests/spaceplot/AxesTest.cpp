@@ -280,7 +280,8 @@ TEST(AxesLabelsTest, KeptLabelsNeverOverlapOverACameraSweep) {
                 labels.push_back({s.x - size.width / 2, s.y, size, false});
             }
         }
-        DropOverlapping(labels, viewport.width, viewport.height);
+        DropOverlappingAt(labels.size(), [&](std::size_t i) -> LabelPlacement& { return labels[i]; }, viewport.width,
+                          viewport.height);
         for (std::size_t i = 0; i < labels.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
                 const LabelPlacement& l = labels[i];
@@ -295,55 +296,6 @@ TEST(AxesLabelsTest, KeptLabelsNeverOverlapOverACameraSweep) {
         }
     }
     EXPECT_GT(kept, 72);
-}
-
-}  // namespace
-}  // namespace QelGraphDrawer::Space
-
-namespace QelGraphDrawer::Space {
-namespace {
-
-TEST(ColorBarLabelsTest, ThreeToSixLabelsAHeightApartInsideTheStrip) {
-    struct Row {
-        const char* name;
-        double lo, hi, top, bottom;
-    };
-    const Row rows[] = {
-        {"tall strip", -1.0, 1.0, 20.0, 420.0},      {"short strip", 0.0, 10.0, 0.0, 70.0},
-        {"awkward range", 0.13, 0.17, 10.0, 300.0},  {"huge values", 1e10, 3e12, 0.0, 500.0},
-        {"tiny range", 1.0, 1.0 + 1e-12, 0.0, 200.0}, {"negative", -7.3, -2.1, 50.0, 250.0},
-    };
-    std::vector<ColorBarLabel> labels;
-    const double height = 16.0;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        ASSERT_TRUE(SpacedColorBarLabels(row.lo, row.hi, row.top, row.bottom, height, labels));
-        const std::size_t most = static_cast<std::size_t>((row.bottom - row.top) / (height * 4 / 3)) + 1;
-        EXPECT_GE(labels.size(), std::min<std::size_t>(3, most));
-        EXPECT_LE(labels.size(), 6u);
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            EXPECT_GE(labels[i].value, row.lo);
-            EXPECT_LE(labels[i].value, row.hi);
-            EXPECT_GE(labels[i].y, row.top - 1e-9);
-            EXPECT_LE(labels[i].y, row.bottom + 1e-9);
-            if (i > 0) {
-                EXPECT_GT(labels[i].value, labels[i - 1].value);
-                EXPECT_LE(labels[i].y, labels[i - 1].y - height * 4 / 3 + 1e-9);
-            }
-        }
-    }
-}
-
-TEST(ColorBarLabelsTest, ZeroRangeOneLabelAndRefusals) {
-    std::vector<ColorBarLabel> labels;
-    ASSERT_TRUE(SpacedColorBarLabels(-0.0, -0.0, 0.0, 100.0, 16.0, labels));
-    ASSERT_EQ(labels.size(), 1u);
-    EXPECT_FALSE(std::signbit(labels[0].value));
-    EXPECT_EQ(labels[0].y, 50.0);
-    EXPECT_FALSE(SpacedColorBarLabels(0.0, 1.0, 0.0, 10.0, 16.0, labels));
-    EXPECT_FALSE(SpacedColorBarLabels(1.0, 0.0, 0.0, 100.0, 16.0, labels));
-    EXPECT_FALSE(SpacedColorBarLabels(0.0, std::numeric_limits<double>::quiet_NaN(), 0.0, 100.0, 16.0, labels));
-    EXPECT_TRUE(labels.empty());
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ struct V {
 Box BoxOfHostPoints(std::initializer_list<P3> points) {
     std::vector<V> vertices;
     for (const P3& p : points) vertices.push_back({{p.x, p.z, p.y, 1.0f}});  // world X, Y, Z = host x, z, y
-    return BoxOf(vertices.data(), static_cast<std::uint32_t>(vertices.size()));
+    return HostBoxOf(BoxOfVertices(vertices.data(), vertices.size()));
 }
 
 TEST(BoundsTest, BoxOfDefinedFinitePointsInHostCoordinates) {
@@ -115,13 +115,16 @@ TEST(BoundsTest, BoxOfDefinedFinitePointsInHostCoordinates) {
                   (std::vector<double>{row.box.xMin, row.box.xMax, row.box.yMin, row.box.yMax, row.box.zMin,
                                        row.box.zMax}));
     }
-    const Box a = BoxOfHostPoints({{0, 0, 0}}), b = BoxOfHostPoints({{2, -1, 3}});
-    const Box u = Union(a, b);
+    // Two graphs' boxes merged in the world read as one in the host's axes.
+    AxesBox merged;
+    merged.Add(0, 0, 0);
+    AxesBox other;
+    other.Add(2, 3, -1);  // host (2, -1, 3)
+    merged.Add(other);
+    const Box u = HostBoxOf(merged);
     EXPECT_EQ((std::vector<double>{u.xMin, u.xMax, u.yMin, u.yMax, u.zMin, u.zMax}),
               (std::vector<double>{0, 2, -1, 0, 0, 3}));
-    EXPECT_FALSE(Union(Box{}, b).empty);
-    EXPECT_EQ(Union(a, Box{}).zMax, 0.0);
-    EXPECT_TRUE(Union(Box{}, Box{}).empty);
+    EXPECT_TRUE(HostBoxOf(AxesBox{}).empty);
 }
 
 TEST(HeightScaleTest, ZRangeOntoTheMap) {
@@ -304,6 +307,21 @@ TEST_F(ColorMapDrawerTest, SurfacesTakeTheHeightProgramCurvesKeepTheirsAndTheBar
     EXPECT_EQ(constants[0].height.x, -2.0f);
     EXPECT_FLOAT_EQ(constants[0].height.y, 1.0f / 5.5f);
     EXPECT_EQ(constants[0].height.z, 0.0f);
+
+    // A box the host sets is the range the map spans, axes shown or not;
+    // the automatic box again after it.
+    const auto heightOf = [&](const std::vector<std::string>& calls) {
+        const auto i = std::find(calls.begin(), calls.end(), "UpdateSubresource(" + heightCB + ", 0, null, 0, 0)");
+        EXPECT_NE(i, calls.end());
+        const std::size_t first = state->calls.size() - calls.size();
+        return Read<HeightConstants>(state->calls[first + static_cast<std::size_t>(i - calls.begin())].data).at(0).height;
+    };
+    ASSERT_EQ(Spaceplot_SetAxesBox(handle, 0, 1, 0, 1, 10, 20), 1);
+    const Float4 host = heightOf(PaintFrame());
+    EXPECT_EQ(host.x, 10.0f);
+    EXPECT_FLOAT_EQ(host.y, 0.1f);
+    ASSERT_EQ(Spaceplot_ResetAxesBox(handle), 1);
+    EXPECT_EQ(heightOf(PaintFrame()).x, -2.0f);
 
     // The vertices uploaded are the same bytes with the map on or off: the
     // height is the position's.

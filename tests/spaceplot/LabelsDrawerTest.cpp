@@ -120,7 +120,7 @@ TEST_F(LabelsDrawerTest, TicksSayTheirValuesBesideTheNearestEdgeAndNamesSayTheHo
 TEST_F(LabelsDrawerTest, ColourBarLabelsBesideTheStripWithOrWithoutAxes) {
     Resize(800, 600);
     ASSERT_EQ(Spaceplot_SetColorMap(handle, SPACEPLOT_COLOR_MAP_GREY), 1);
-    const ColorBarLabels expected = ColorBarLabelsFor(GraphsBox(drawer().Graphs()));
+    const ColorBarLabels expected = ColorBarLabelsFor(HostBoxOf(drawer().CurrentAxesBox()));
     ASSERT_GE(expected.count, 3);
     for (const bool axes : {false, true}) {
         SCOPED_TRACE(axes);
