@@ -109,42 +109,62 @@ void Line(CurveVertex* out, std::uint32_t& n, const double a[3], const double b[
 
 }  // namespace
 
+bool IsMajorTick(double t, double step) {
+    if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(t)) {
+        return false;
+    }
+    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9) + 1.0);
+    const double q = t / decade;
+    return std::fabs(q - std::round(q)) < 1e-6;
+}
+
 AxesLineCounts WriteAxesLines(const AxesBox& box, const std::array<bool, 3>& backFaces,
-                              const std::array<const std::vector<double>*, 3>& ticks, CurveVertex* out,
-                              std::uint32_t capacity) {
+                              const std::array<const std::vector<double>*, 3>& ticks,
+                              const std::array<double, 3>& steps, CurveVertex* out, std::uint32_t capacity) {
     AxesLineCounts counts;
     if (box.empty || capacity < kMaxAxesLineVertices) {
         return counts;
     }
     std::uint32_t n = 0;
-    // On the far face across axis `face`, a line along axis `along` at every tick of the third axis.
-    for (int face = 0; face < 3; ++face) {
-        const double plane = backFaces[face] ? box.hi[face] : box.lo[face];
-        for (int along = 0; along < 3; ++along) {
-            if (along == face) {
-                continue;
-            }
-            const int across = 3 - face - along;
-            const std::vector<double>* at = ticks[across];
-            if (at == nullptr) {
-                continue;
-            }
-            std::size_t written = 0;
-            for (const double t : *at) {
-                if (written++ == kMaxTicks) {
-                    break;
+    std::uint32_t weak = 0;
+    // On the far face across axis `face`, a line along axis `along` at every
+    // tick of the third axis: the weak lines in the first pass, the strong in the second.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            weak = n;
+        }
+        for (int face = 0; face < 3; ++face) {
+            const double plane = backFaces[face] ? box.hi[face] : box.lo[face];
+            for (int along = 0; along < 3; ++along) {
+                if (along == face) {
+                    continue;
                 }
-                double a[3];
-                double b[3];
-                a[face] = b[face] = plane;
-                a[across] = b[across] = t;
-                a[along] = box.lo[along];
-                b[along] = box.hi[along];
-                Line(out, n, a, b);
+                const int across = 3 - face - along;
+                const std::vector<double>* at = ticks[across];
+                if (at == nullptr) {
+                    continue;
+                }
+                std::size_t written = 0;
+                for (const double t : *at) {
+                    if (written++ == kMaxTicks) {
+                        break;
+                    }
+                    if (IsMajorTick(t, steps[static_cast<std::size_t>(across)]) != (pass == 1)) {
+                        continue;
+                    }
+                    double a[3];
+                    double b[3];
+                    a[face] = b[face] = plane;
+                    a[across] = b[across] = t;
+                    a[along] = box.lo[along];
+                    b[along] = box.hi[along];
+                    Line(out, n, a, b);
+                }
             }
         }
     }
     counts.grid = n;
+    counts.major = n - weak;
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3;
         const int v = (axis + 2) % 3;

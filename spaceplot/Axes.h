@@ -94,16 +94,24 @@ template <class Measure>
 TickStep SearchTickStep(double lo, double hi, double pixels, double dx, double dy, Measure&& measure,
                         std::vector<double>& ticks);
 
-// The light grid on the three back faces at the ticks of the other two axes,
-// then the twelve edges: line-list vertices written into `out` (which holds
-// `capacity`); returns the counts of each.
+// Whether the grid line at tick `t` (a multiple of `step`, 1, 2 or 5 times a
+// power of ten) is drawn strong: on a multiple of the power of ten above the
+// step, as the 2D grid's lines grow stronger on the rounder values.
+bool IsMajorTick(double t, double step);
+
+// The light grid on the three back faces at the ticks of the other two axes
+// (each axis's tick step in `steps`), its weak lines first and then the
+// strong ones, then the twelve edges: line-list vertices written into `out`
+// (which holds `capacity`); returns the counts: `grid` every grid vertex,
+// `major` the strong ones among them (the last of the grid's).
 struct AxesLineCounts {
     std::uint32_t grid = 0;
+    std::uint32_t major = 0;
     std::uint32_t edges = 0;
 };
 AxesLineCounts WriteAxesLines(const AxesBox& box, const std::array<bool, 3>& backFaces,
-                              const std::array<const std::vector<double>*, 3>& ticks, CurveVertex* out,
-                              std::uint32_t capacity);
+                              const std::array<const std::vector<double>*, 3>& ticks,
+                              const std::array<double, 3>& steps, CurveVertex* out, std::uint32_t capacity);
 // Enough for every line WriteAxesLines can write.
 constexpr std::uint32_t kMaxAxesLineVertices = 3 * 2 * kMaxTicks * 2 + 24;
 

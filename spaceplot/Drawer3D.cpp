@@ -849,6 +849,7 @@ void Drawer3D::PrepareAxes() {
                 FormatLabelInto(v, axesLabelText);
                 return EstimateLabelSize(axesLabelText, LabelFontSize());
             };
+            std::array<double, 3> steps{};
             for (int axis = 0; axis < 3; ++axis) {
                 std::vector<double>& ticks = axesTicks[static_cast<std::size_t>(axis)];
                 std::array<double, 3> a = NearestEdgeStart(box, eye, axis);
@@ -863,10 +864,12 @@ void Drawer3D::PrepareAxes() {
                 const double length = std::hypot(sb.x - sa.x, sb.y - sa.y);
                 const double dx = length > 0.0 ? (sb.x - sa.x) / length : 1.0;
                 const double dy = length > 0.0 ? (sb.y - sa.y) / length : 0.0;
-                SearchTickStep(box.lo[static_cast<std::size_t>(axis)], box.hi[static_cast<std::size_t>(axis)], length,
-                               dx, dy, measure, ticks);
+                steps[static_cast<std::size_t>(axis)] =
+                    SearchTickStep(box.lo[static_cast<std::size_t>(axis)], box.hi[static_cast<std::size_t>(axis)],
+                                   length, dx, dy, measure, ticks)
+                        .step;
             }
-            counts = WriteAxesLines(box, BackFaces(box, eye), {&axesTicks[0], &axesTicks[1], &axesTicks[2]},
+            counts = WriteAxesLines(box, BackFaces(box, eye), {&axesTicks[0], &axesTicks[1], &axesTicks[2]}, steps,
                                     axesLineWork.data(), static_cast<std::uint32_t>(axesLineWork.size()));
         }
         renderer->SetAxesLines(axesLineWork.data(), counts);

@@ -877,6 +877,7 @@ namespace {
 
 // The grid a shade darker than the background's palest, the edges near black.
 constexpr Float4 kAxesGridColor{0.80f, 0.82f, 0.85f, 1.0f};
+constexpr Float4 kAxesWeakGridColor{0.89f, 0.90f, 0.92f, 1.0f};
 constexpr Float4 kAxesEdgeColor{0.25f, 0.25f, 0.25f, 1.0f};
 
 }  // namespace
@@ -918,7 +919,7 @@ void Renderer3D::CreateAxesObjects() {
 
 void Renderer3D::SetAxesLines(const CurveVertex* vertices, AxesLineCounts counts) {
     const std::uint32_t total = counts.grid + counts.edges;
-    if (!axesEnabled || total > kMaxAxesLineVertices) {
+    if (!axesEnabled || total > kMaxAxesLineVertices || counts.major > counts.grid) {
         axesCounts = {};
         return;
     }
@@ -945,9 +946,15 @@ void Renderer3D::DrawAxes() {
         context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesEdgeColor, 0, 0);
         context.Draw(axesCounts.edges, axesCounts.grid);
     }
-    if (axesCounts.grid > 0) {
+    // The strong grid lines before the weak: where they cross, the strong one shows.
+    const std::uint32_t weak = axesCounts.grid - axesCounts.major;
+    if (axesCounts.major > 0) {
         context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesGridColor, 0, 0);
-        context.Draw(axesCounts.grid, 0);
+        context.Draw(axesCounts.major, weak);
+    }
+    if (weak > 0) {
+        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesWeakGridColor, 0, 0);
+        context.Draw(weak, 0);
     }
 }
 

@@ -54,16 +54,32 @@ TEST_F(AxesDrawerTest, OnDrawsTheBoxLinesAfterTheGraphsInTwoColours) {
     std::vector<std::string> draws;
     for (const std::string& c : on)
         if (c.rfind("Draw(", 0) == 0) draws.push_back(c);
-    // The background, the edges, the grid and the labels.
-    ASSERT_EQ(draws.size(), 4u);
+    // The background, the edges, the strong grid lines (on -10 and 0 here),
+    // the weak ones and the labels.
+    ASSERT_EQ(draws.size(), 5u);
     std::size_t kept = 0;
     for (const ScreenLabel& label : drawer().Labels()) kept += label.place.kept ? 1 : 0;
     EXPECT_GT(kept, 3u);
-    EXPECT_EQ(draws[3], "Draw(" + std::to_string(6 * kept) + ", 0)");
+    EXPECT_EQ(draws[4], "Draw(" + std::to_string(6 * kept) + ", 0)");
     EXPECT_EQ(EdgeBox(), World(-10, 10.0 / 3.0, -10, 0, -10, 10.0 / 3.0));
     const std::vector<CurveVertex> lines = AxesVertices();
-    EXPECT_EQ(draws[1], "Draw(24, " + std::to_string(lines.size() - 24) + ")");
-    EXPECT_EQ(draws[2], "Draw(" + std::to_string(lines.size() - 24) + ", 0)");
+    const std::size_t grid = lines.size() - 24;
+    EXPECT_EQ(draws[1], "Draw(24, " + std::to_string(grid) + ")");
+    std::size_t major = 0, weak = 0;
+    ASSERT_EQ(std::sscanf(draws[2].c_str(), "Draw(%zu, %zu)", &major, &weak), 2);
+    EXPECT_GT(major, 0u);
+    EXPECT_GT(weak, 0u);
+    EXPECT_EQ(major + weak, grid);
+    EXPECT_EQ(draws[3], "Draw(" + std::to_string(weak) + ", 0)");
+    // Each a colour of its own: the edges darkest, the weak lines lightest.
+    std::vector<float> colours;
+    const std::string constants = "UpdateSubresource(" + Label(drawer().Renderer()->Held().objectConstantBuffer.Get()) + ",";
+    for (const Fake3D::Call& c : state->calls)
+        if (c.text.rfind(constants, 0) == 0) colours.push_back(Read<float>(c.data).at(0));
+    ASSERT_GE(colours.size(), 4u);
+    const std::size_t e = colours.size() - 4;  // the edges', strong, weak, then the labels'
+    EXPECT_LT(colours[e], colours[e + 1]);
+    EXPECT_LT(colours[e + 1], colours[e + 2]);
     EXPECT_GT(lines.size(), 24u);
 }
 

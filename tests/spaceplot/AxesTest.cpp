@@ -212,12 +212,18 @@ TEST(AxesLinesTest, GridOnBackFacesAtTicksAndTwelveEdges) {
     const std::vector<double> ty{1.5};
     const std::vector<double> tz{};
     std::vector<CurveVertex> out(kMaxAxesLineVertices);
+    const std::array<double, 3> steps{1.0, 0.5, 1.0};
     const AxesLineCounts counts =
-        WriteAxesLines(box, {true, false, true}, {&tx, &ty, &tz}, out.data(), kMaxAxesLineVertices);
+        WriteAxesLines(box, {true, false, true}, {&tx, &ty, &tz}, steps, out.data(), kMaxAxesLineVertices);
     // Face across X: lines along Y at Z ticks (0) and along Z at Y ticks (1);
     // across Y: along X at Z ticks (0), along Z at X ticks (3); across Z: along X at Y (1), along Y at X (3).
     EXPECT_EQ(counts.grid, 2u * (1 + 3 + 1 + 3));
     EXPECT_EQ(counts.edges, 24u);
+    // Strong: x = 0 on the two faces it crosses (a multiple of 10 at step 1),
+    // last of the grid; y = 1.5 at step 0.5 is no multiple of 1, x = 1 and 2 none of 10.
+    EXPECT_EQ(counts.major, 2u * 2);
+    for (std::uint32_t i = counts.grid - counts.major; i < counts.grid; i += 2)
+        EXPECT_EQ(out[i].position.x, 0.0f) << i;
     for (std::uint32_t i = 0; i < counts.grid; ++i) {
         const Float4& p = out[i].position;
         const bool onFarX = p.x == 2.0f;
@@ -225,8 +231,21 @@ TEST(AxesLinesTest, GridOnBackFacesAtTicksAndTwelveEdges) {
         const bool onFarZ = p.z == 4.0f;
         EXPECT_TRUE(onFarX || onFarY || onFarZ) << i;
     }
-    EXPECT_EQ(WriteAxesLines(AxesBox{}, {}, {&tx, &ty, &tz}, out.data(), kMaxAxesLineVertices).edges, 0u);
-    EXPECT_EQ(WriteAxesLines(box, {}, {&tx, &ty, &tz}, out.data(), 10).edges, 0u);
+    EXPECT_EQ(WriteAxesLines(AxesBox{}, {}, {&tx, &ty, &tz}, steps, out.data(), kMaxAxesLineVertices).edges, 0u);
+    EXPECT_EQ(WriteAxesLines(box, {}, {&tx, &ty, &tz}, steps, out.data(), 10).edges, 0u);
+}
+
+TEST(AxesLinesTest, StrongLinesOnTheRounderValues) {
+    const struct {
+        double t, step;
+        bool major;
+    } rows[] = {
+        {0.0, 1.0, true},    {10.0, 1.0, true},  {5.0, 1.0, false},   {-20.0, 2.0, true},  {4.0, 2.0, false},
+        {1.0, 0.2, true},    {0.4, 0.2, false},  {-3.0, 0.5, true},   {2.5, 0.5, false},   {100.0, 50.0, true},
+        {50.0, 50.0, false}, {3e-7, 1e-7, false}, {1e-6, 1e-7, true}, {1e12, 5e11, true}, {1.0, 0.0, false},
+        {1.0, -1.0, false},  {kNaN, 1.0, false},  {0.0, kNaN, false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(IsMajorTick(row.t, row.step), row.major) << row.t << " at " << row.step;
 }
 
 TEST(AxesLabelsTest, NearestEdgeOnEachAxis) {
