@@ -898,6 +898,7 @@ void Drawer3D::PrepareLabels(const AxesBox& box) {
     }
     PlaceLabels(frame, labels, axesLabelText);
     labelAtlas.Assign(labels, frame.fontSize);
+    renderer->SetLabels(&labels, &labelAtlas, frame.fontSize);
 }
 
 }  // namespace QelGraphDrawer::Space

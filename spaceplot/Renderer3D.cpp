@@ -92,6 +92,9 @@ void Renderer3D::Create(std::uint32_t newSamples, std::int32_t newColorMap) {
         }
         initiated = true;
         SetColorMap(newColorMap);
+        if (LabelsShown()) {
+            CreateLabelObjects();
+        }
     } catch (...) {
         ReleaseAll();
         initiated = false;
@@ -311,6 +314,7 @@ void Renderer3D::SetColors(const SpaceplotColors& newColors) {
 }
 
 void Renderer3D::ReleaseAll() {
+    ReleaseLabelObjects();
     ReleasePickObjects();
     ReleaseHeightColors();
     objects.axesVertexBuffer.Reset();
@@ -372,6 +376,9 @@ Renderer3D::Pipeline Renderer3D::PipelineFor(const BaseGraph&) const {
 }
 
 void Renderer3D::DrawFrame(const Viewport& viewport, const SceneConstants& scene, const std::vector<Graph>& graphs) {
+    if (LabelsShown()) {
+        PrepareLabelFrame(viewport);
+    }
     if (samples > 1) {
         DrawScene(objects.multisampleTargetView.Get(), objects.multisampleDepthStencilView.Get(),
                   objects.multisampleRasterizerState.Get(), viewport, scene, graphs);
@@ -435,6 +442,10 @@ void Renderer3D::DrawScene(RenderTargetView* target, DepthStencilView* depth, Ra
     if (colorMap != 0) {
         DrawColorBar();
     }
+    // The labels over everything, the bar's beside it.
+    if (LabelsShown()) {
+        DrawLabels();
+    }
 }
 
 void Renderer3D::Unbind() {
@@ -462,6 +473,9 @@ void Renderer3D::DrawToMemory(const Viewport& viewport, const SceneConstants& sc
         resolved = CreateColorTexture(width, height, 1, Usage::Default, kBindRenderTarget, 0);
     }
     Ref<Texture2D> staging = CreateColorTexture(width, height, 1, Usage::Staging, 0, kCpuAccessRead);
+    if (LabelsShown()) {
+        PrepareLabelFrame(viewport);
+    }
     DeviceContext& context = *objects.context.Get();
     DrawScene(drawn.colorView.Get(), drawn.depthView.Get(),
               samples > 1 ? objects.multisampleRasterizerState.Get() : objects.rasterizerState.Get(), viewport,
@@ -781,8 +795,26 @@ void Renderer3D::SetColorMap(std::int32_t map) {
     if (map == 0) {
         ReleaseHeightColors();
         colorMap = 0;
+        if (!LabelsShown()) {
+            ReleaseLabelObjects();
+        }
         return;
     }
+    // The bar's labels need the label objects; made first, and given back
+    // again if the map's own objects cannot be made.
+    const bool madeLabels = !objects.labelVertexBuffer;
+    CreateLabelObjects();
+    try {
+        MakeHeightColors(map);
+    } catch (...) {
+        if (madeLabels) {
+            ReleaseLabelObjects();
+        }
+        throw;
+    }
+}
+
+void Renderer3D::MakeHeightColors(std::int32_t map) {
     // Made in locals: a failure at any step leaves the pipeline as it was.
     Ref<VertexShader> vertexShader;
     Ref<InputLayout> layout;
@@ -858,12 +890,21 @@ void Renderer3D::SetAxesEnabled(bool on) {
         axesLines.resize(kMaxAxesLineVertices);
         if (initiated) {
             CreateAxesObjects();
+            try {
+                CreateLabelObjects();
+            } catch (...) {
+                objects.axesVertexBuffer.Reset();
+                throw;
+            }
         }
     } else {
         objects.axesVertexBuffer.Reset();
     }
     axesEnabled = on;
     axesCounts = {};
+    if (!LabelsShown()) {
+        ReleaseLabelObjects();
+    }
 }
 
 void Renderer3D::CreateAxesObjects() {

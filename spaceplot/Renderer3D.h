@@ -13,7 +13,9 @@
 
 #include "common/platform/Ref.h"
 #include "spaceplot/Axes.h"
+#include "spaceplot/AxesLabels.h"
 #include "spaceplot/Graphs.h"
+#include "spaceplot/LabelGlyphs.h"
 #include "spaceplot/Matrix4.h"
 #include "spaceplot/Mesh.h"
 #include "spaceplot/platform/Platform3D.h"
@@ -29,6 +31,16 @@ struct SceneConstants {
     Float4 lightPosition;
 };
 static_assert(sizeof(SceneConstants) == 208 && std::is_trivially_copyable_v<SceneConstants>);
+
+// A corner of a label's quad: its clip-space position and where it lies in
+// the atlas (u, v in x, y).
+struct LabelVertex {
+    Float4 position;
+    Float4 texcoord;
+};
+static_assert(sizeof(LabelVertex) == 32 && std::is_trivially_copyable_v<LabelVertex>);
+// Two triangles a label.
+constexpr std::uint32_t kMaxLabelVertices = static_cast<std::uint32_t>(kMaxScreenLabels) * 6;
 
 class Renderer3D {
 public:
@@ -69,6 +81,17 @@ public:
         Ref<Platform3D::Buffer> colorBarVertexBuffer;
         // Only while the axes are on: the box's lines, rewritten every frame.
         Ref<Platform3D::Buffer> axesVertexBuffer;
+        // Only while labels are shown (the axes or a colour map on): their
+        // programs, sampler, blend and quads; the atlas's texture and view
+        // are made again for each layout of its texts.
+        Ref<Platform3D::InputLayout> labelInputLayout;
+        Ref<Platform3D::VertexShader> labelVertexShader;
+        Ref<Platform3D::PixelShader> labelPixelShader;
+        Ref<Platform3D::SamplerState> labelSampler;
+        Ref<Platform3D::BlendState> labelBlend;
+        Ref<Platform3D::Buffer> labelVertexBuffer;
+        Ref<Platform3D::Texture2D> labelAtlas;
+        Ref<Platform3D::ShaderResourceView> labelAtlasView;
         // Only while frames are copied into the window: the texture the
         // window's frame is drawn (or resolved) into in place of a swap
         // chain's buffer, and its staging copy the CPU reads.
@@ -157,6 +180,25 @@ public:
     // drawn first). Copied.
     void SetAxesLines(const CurveVertex* vertices, AxesLineCounts counts);
 
+    // ---- Labels: shown while the axes or a colour map are on, on top of
+    // the scene. Their objects are made with the first of the two to turn
+    // on (a failure fails that) and given back with the last to turn off.
+    bool LabelsShown() const { return axesEnabled || colorMap != 0; }
+    // The labels the next frames draw and the atlas their texts are in, of
+    // `fontSize` pixels; held, not copied, so both must outlive the frames
+    // (null: none). The atlas's pixels are drawn and uploaded only when its
+    // generation differs from the one on the device; when that fails for
+    // any reason but a lost device, the frame draws without labels and the
+    // next tries again.
+    void SetLabels(const std::vector<ScreenLabel>* labels, const LabelAtlas* atlas, double fontSize);
+    // The atlas generation on the device (0: none), and the quads of the last frame.
+    std::uint64_t UploadedAtlasGeneration() const { return uploadedGeneration; }
+    std::uint32_t LabelVertexCount() const { return labelVertexCount; }
+    const LabelVertex* LabelVertices() const { return labelVertices.data(); }
+    // The colour the labels are drawn in: black on a light background, a
+    // light grey on a dark one.
+    Float4 LabelColor() const;
+
     // For tests: what the renderer holds.
     const Objects& Held() const { return objects; }
 
@@ -230,6 +272,7 @@ private:
 
     // Colour by height.
     void ReleaseHeightColors();
+    void MakeHeightColors(std::int32_t map);
     void BindHeightColors(const std::vector<Graph>& graphs);
     void DrawColorBar();
     // The programs, layout, one vertex buffer and topology of an unindexed draw.
@@ -238,6 +281,12 @@ private:
                          Platform3D::PrimitiveTopology topology);
     void CreateAxesObjects();
     void DrawAxes();
+    void CreateLabelObjects();
+    void ReleaseLabelObjects();
+    // Uploads the atlas when it changed and writes the frame's quads.
+    void PrepareLabelFrame(const Viewport& viewport);
+    void UploadAtlas();
+    void DrawLabels();
     // The window's colour buffer as it was made: the swap chain's, or the copy target.
     Platform3D::Texture2DDesc WindowBufferDesc();
     void CreateCopyTargets();
@@ -257,6 +306,14 @@ private:
     bool axesEnabled = false;
     std::vector<CurveVertex> axesLines;
     AxesLineCounts axesCounts;
+    LabelGlyphs glyphs;
+    const std::vector<ScreenLabel>* frameLabels = nullptr;
+    const LabelAtlas* frameAtlas = nullptr;
+    double labelFontSize = kAxesLabelFontSize;
+    std::uint64_t uploadedGeneration = 0;
+    std::uint32_t labelVertexCount = 0;
+    std::vector<LabelVertex> labelVertices;
+    std::vector<std::uint8_t> atlasPixels;
 };
 
 }  // namespace QelGraphDrawer::Space

@@ -479,6 +479,8 @@ private:
 
 }  // namespace
 
+std::unique_ptr<Platform2D::System> MakeSystem(FakeState& state) { return std::make_unique<FakeSystem>(state); }
+
 }  // namespace QelGraphDrawer::Fake2D
 
 namespace QelGraphDrawer::Platform2D {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,5 +67,9 @@ public:
     Call& Record(std::string_view name, int target, std::vector<double> args = {});
     Platform2D::Rect ClientOf(Platform2D::WindowHandle window) const;
 };
+
+// A system bound to `state`, as CreateSystem() binds one to the current state
+// (the other library's fake hands these out for its text).
+std::unique_ptr<Platform2D::System> MakeSystem(FakeState& state);
 
 }  // namespace QelGraphDrawer::Fake2D

@@ -18,9 +18,13 @@ TEST_F(AxesDrawerTest, OffByDefaultAndOffAgainDrawsTheFrameOfBefore) {
     const std::vector<std::string> before = PaintFrame();
     const std::size_t created = state->created.size();
     ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
-    EXPECT_EQ(state->created.size(), created + 1);
+    // The lines' buffer, the labels' six objects, and the atlas's texture
+    // and view from the frame drawn.
+    EXPECT_EQ(state->created.size(), created + 1 + 6 + 2);
     ASSERT_EQ(Spaceplot_SetAxes(handle, 0), 1);
     EXPECT_EQ(AxesBuffer(), nullptr);
+    EXPECT_EQ(drawer().Renderer()->Held().labelVertexBuffer.Get(), nullptr);
+    EXPECT_TRUE(state->text.Live().empty());
     EXPECT_EQ(PaintFrame(), before);
     EXPECT_EQ(Axes(), 0);
     // The host's box with the axes off draws nothing and changes no frame.
@@ -50,8 +54,12 @@ TEST_F(AxesDrawerTest, OnDrawsTheBoxLinesAfterTheGraphsInTwoColours) {
     std::vector<std::string> draws;
     for (const std::string& c : on)
         if (c.rfind("Draw(", 0) == 0) draws.push_back(c);
-    // The background, the edges and the grid.
-    ASSERT_EQ(draws.size(), 3u);
+    // The background, the edges, the grid and the labels.
+    ASSERT_EQ(draws.size(), 4u);
+    std::size_t kept = 0;
+    for (const ScreenLabel& label : drawer().Labels()) kept += label.place.kept ? 1 : 0;
+    EXPECT_GT(kept, 3u);
+    EXPECT_EQ(draws[3], "Draw(" + std::to_string(6 * kept) + ", 0)");
     EXPECT_EQ(EdgeBox(), World(-10, 10.0 / 3.0, -10, 0, -10, 10.0 / 3.0));
     const std::vector<CurveVertex> lines = AxesVertices();
     EXPECT_EQ(draws[1], "Draw(24, " + std::to_string(lines.size() - 24) + ")");
@@ -157,8 +165,9 @@ TEST_F(AxesDrawerTest, KeptAcrossDeinitAndMadeByInit) {
     EXPECT_EQ(EdgeBox(), World(0, 1, 0, 1, 0, 1));
 }
 
-// Init with axes on, every creation failed in turn: 0 and nothing left; one
-// creation more than without axes; then Init again draws with them.
+// Init with axes on, every creation failed in turn: 0 and nothing left; the
+// lines' buffer, the labels' text system and their six objects more than
+// without axes; then Init again draws with them.
 TEST_F(AxesDrawerTest, EveryCreationOfInitWithAxesFailedInTurn) {
     ASSERT_EQ(Spaceplot_Deinit(handle), 1);
     int failing[2] = {0, 0};
@@ -183,7 +192,7 @@ TEST_F(AxesDrawerTest, EveryCreationOfInitWithAxesFailedInTurn) {
         ASSERT_EQ(Spaceplot_Deinit(handle), 1);
     }
     EXPECT_GT(failing[0], 10);
-    EXPECT_EQ(failing[1], failing[0] + 1);
+    EXPECT_EQ(failing[1], failing[0] + 8);
     Init();
 }
 
@@ -194,7 +203,9 @@ TEST_F(AxesDrawerTest, TurningOnThatFailsChangesNothing) {
     const int before = state->FailableCalls();
     ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
     const int calls = state->FailableCalls() - before;
-    EXPECT_EQ(calls, 2);  // the buffer and the present
+    // The lines' buffer, the text system, the labels' six objects, the
+    // frame's atlas texture and view, and the present.
+    EXPECT_EQ(calls, 11);
     ASSERT_EQ(Spaceplot_SetAxes(handle, 0), 1);
     const std::vector<std::string> leaks = state->Leaks();
     state->FailCreation(1);

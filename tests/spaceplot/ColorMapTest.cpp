@@ -336,10 +336,13 @@ TEST_F(ColorMapDrawerTest, OffGivesExactlyTodaysCalls) {
     EXPECT_NE(Shapes(PaintFrame()), today);
     state->releases.clear();
     ASSERT_EQ(Spaceplot_SetColorMap(handle, SPACEPLOT_COLOR_MAP_OFF), 1);
-    EXPECT_EQ(state->releases.size(), 4u);  // every colour object given back
+    // Every colour object given back, and with the bar's labels every label
+    // object: six, the atlas's texture and its view.
+    EXPECT_EQ(state->releases.size(), 4u + 8u);
     const Renderer3D::Objects& held = drawer().Renderer()->Held();
     EXPECT_FALSE(held.heightVertexShader || held.heightInputLayout || held.heightConstantBuffer ||
-                 held.colorBarVertexBuffer);
+                 held.colorBarVertexBuffer || held.labelVertexBuffer || held.labelAtlas);
+    EXPECT_TRUE(state->text.Live().empty());
     EXPECT_EQ(Shapes(PaintFrame()), today);
     // Init of a drawer whose map was never turned on makes what it always made.
     ASSERT_EQ(Spaceplot_Deinit(handle), 1);
@@ -358,14 +361,18 @@ TEST_F(ColorMapDrawerTest, EachFailedCreationOfTurningOnChangesNothing) {
         state->ClearFailures();
         if (result == 1) {
             EXPECT_EQ(Map(), SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW);
-            EXPECT_EQ(k, 5);  // vertex program, layout, constants, bar; the fifth succeeds
+            // The labels' text system and six objects; the map's vertex
+            // program, layout, constants and bar; the twelfth is the frame's
+            // atlas, whose failure leaves that frame without labels.
+            EXPECT_EQ(k, 12);
             break;
         }
-        ASSERT_LT(k, 10);
+        ASSERT_LT(k, 20);
         EXPECT_EQ(Map(), SPACEPLOT_COLOR_MAP_OFF);
         const Renderer3D::Objects& held = drawer().Renderer()->Held();
         EXPECT_FALSE(held.heightVertexShader || held.heightInputLayout || held.heightConstantBuffer ||
-                     held.colorBarVertexBuffer);
+                     held.colorBarVertexBuffer || held.labelVertexBuffer || held.labelBlend);
+        EXPECT_TRUE(state->text.Live().empty());
         EXPECT_EQ(Shapes(PaintFrame()), today);
     }
     // A failed switch of maps keeps the map drawn.

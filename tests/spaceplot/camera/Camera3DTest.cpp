@@ -50,6 +50,10 @@ public:
         ADD_FAILURE() << "the camera creates no device";
         return Platform3D::kFail;
     }
+    std::unique_ptr<QelGraphDrawer::Platform2D::System> CreateTextSystem() override {
+        ADD_FAILURE() << "the camera draws no text";
+        return nullptr;
+    }
     QelGraphDrawer::Platform::ModuleHandle GetModuleHandleW(const char16_t*) override { return nullptr; }
     const void* GetProcAddress(QelGraphDrawer::Platform::ModuleHandle, const char*) override { return nullptr; }
     std::int32_t GetWindowLongW(Platform3D::WindowHandle, std::int32_t) override { return 0; }

@@ -72,6 +72,9 @@ using FakeInputLayout = FakeObject<P::InputLayout>;
 using FakeVertexShader = FakeObject<P::VertexShader>;
 using FakePixelShader = FakeObject<P::PixelShader>;
 using FakeRasterizerState = FakeObject<P::RasterizerState>;
+using FakeShaderResourceView = FakeObject<P::ShaderResourceView>;
+using FakeSamplerState = FakeObject<P::SamplerState>;
+using FakeBlendState = FakeObject<P::BlendState>;
 
 class FakeContext : public FakeObject<P::DeviceContext> {
 public:
@@ -129,6 +132,25 @@ public:
                   Buffers(count, buffers) + ")");
     }
     void IASetInputLayout(P::InputLayout* layout) override { state.Log(id, "IASetInputLayout(" + L(layout) + ")"); }
+    template <class T>
+    std::string Objects(std::uint32_t count, T* const* items) const {
+        if (!items) return "null";
+        std::string list = "[";
+        for (std::uint32_t i = 0; i < count; ++i) list += (i ? ", " : "") + L(items[i]);
+        return list + "]";
+    }
+    void PSSetShaderResources(std::uint32_t slot, std::uint32_t count, P::ShaderResourceView* const* views) override {
+        state.Log(id, "PSSetShaderResources(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
+                  Objects(count, views) + ")");
+    }
+    void PSSetSamplers(std::uint32_t slot, std::uint32_t count, P::SamplerState* const* samplers) override {
+        state.Log(id, "PSSetSamplers(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
+                  Objects(count, samplers) + ")");
+    }
+    void OMSetBlendState(P::BlendState* blend, const float factor[4], std::uint32_t mask) override {
+        state.Log(id, "OMSetBlendState(" + L(blend) + ", " + (factor ? "factor" : "null") + ", " +
+                  Num(std::uint64_t{mask}) + ")");
+    }
     void IASetVertexBuffers(std::uint32_t slot, std::uint32_t count, P::Buffer* const* buffers,
                             const std::uint32_t* strides, const std::uint32_t* offsets) override {
         const auto show = [](const std::uint32_t& v) { return std::to_string(v); };
@@ -287,9 +309,20 @@ public:
     P::HResult CreateTexture2D(const P::Texture2DDesc& desc, const P::SubresourceData* initialData,
                                P::Texture2D** texture) override {
         state.textureDescs.push_back(desc);
-        if (initialData) state.misuse.push_back("CreateTexture2D with initial data");
-        return Create<FakeTexture>(state, "CreateTexture2D", id, "Texture2D", texture,
-                                   [&](FakeTexture& t) { t.desc = desc; });
+        // Only a texture made once and never written again starts with data.
+        if (initialData && desc.usage != P::Usage::Immutable) state.misuse.push_back("CreateTexture2D with initial data");
+        if (!initialData && desc.usage == P::Usage::Immutable) state.misuse.push_back("an immutable texture without data");
+        return Create<FakeTexture>(state, "CreateTexture2D", id, "Texture2D", texture, [&](FakeTexture& t) {
+            t.desc = desc;
+            if (!initialData) return;
+            // 4 bytes a pixel: the only formats made with data.
+            const std::size_t row = std::size_t{4} * desc.width;
+            if (initialData->sysMemPitch < row) state.misuse.push_back("initial data rows shorter than the texture's");
+            for (std::uint32_t y = 0; y < desc.height && initialData->sysMemPitch >= row; ++y) {
+                const auto* from = static_cast<const std::uint8_t*>(initialData->sysMem) + std::size_t{y} * initialData->sysMemPitch;
+                t.initialData.insert(t.initialData.end(), from, from + row);
+            }
+        });
     }
     P::HResult CreateRenderTargetView(P::Texture2D* resource, const P::RenderTargetViewDesc* desc,
                                       P::RenderTargetView** view) override {
@@ -325,6 +358,23 @@ public:
         return Create<FakeRasterizerState>(state, "CreateRasterizerState", id, "RasterizerState", rasterizer,
                                            kNoSetup);
     }
+    P::HResult CreateShaderResourceView(P::Texture2D* resource, const P::ShaderResourceViewDesc* desc,
+                                        P::ShaderResourceView** view) override {
+        if (desc) state.misuse.push_back("CreateShaderResourceView with a description");
+        auto* texture = dynamic_cast<FakeTexture*>(resource);
+        if (!texture || !(texture->desc.bindFlags & P::kBindShaderResource))
+            state.misuse.push_back("CreateShaderResourceView of a texture not bound as a shader resource");
+        return Create<FakeShaderResourceView>(state, "CreateShaderResourceView", id, "ShaderResourceView", view,
+                                              [&](Tracked& v) { v.Hold(*dynamic_cast<Tracked*>(resource)); });
+    }
+    P::HResult CreateSamplerState(const P::SamplerDesc& desc, P::SamplerState** sampler) override {
+        state.samplerDescs.push_back(desc);
+        return Create<FakeSamplerState>(state, "CreateSamplerState", id, "SamplerState", sampler, kNoSetup);
+    }
+    P::HResult CreateBlendState(const P::BlendDesc& desc, P::BlendState** blend) override {
+        state.blendDescs.push_back(desc);
+        return Create<FakeBlendState>(state, "CreateBlendState", id, "BlendState", blend, kNoSetup);
+    }
     P::HResult CheckMultisampleQualityLevels(P::Format format, std::uint32_t samples,
                                              std::uint32_t* levels) override {
         state.qualityQueries.push_back(FormatName(format) + " x" + std::to_string(samples));
@@ -339,10 +389,11 @@ private:
         const P::ShaderSet& s = Shaders();
         bool known = false;
         for (const P::ShaderBytecode* b : {&s.backgroundVS, &s.backgroundPS, &s.surfaceVS, &s.surfacePS, &s.curveVS,
-                                        &s.curvePS, &s.pickVS, &s.pickPS, &s.heightSurfaceVS}) {
+                                        &s.curvePS, &s.pickVS, &s.pickPS, &s.heightSurfaceVS, &s.labelVS,
+                                        &s.labelPS}) {
             known = known || (b->data == bytecode && b->size == length);
         }
-        if (!known) state.misuse.push_back("shader bytecode that is not one of the nine programs");
+        if (!known) state.misuse.push_back("shader bytecode that is not one of the eleven programs");
         if (linkage) state.misuse.push_back("shader created with a class linkage");
     }
 };
@@ -361,6 +412,8 @@ const unsigned char kCurvePS[] = {'C', 'P', 'S', 6, 6, 6, 6, 6, 6};
 const unsigned char kPickVS[] = {'K', 'V', 'S', 7, 7, 7, 7, 7, 7, 7};
 const unsigned char kPickPS[] = {'K', 'P', 'S', 8, 8, 8, 8, 8, 8, 8, 8};
 const unsigned char kHeightSurfaceVS[] = {'H', 'V', 'S', 7, 7, 7, 7, 7, 7, 7};
+const unsigned char kLabelVS[] = {'L', 'V', 'S', 9};
+const unsigned char kLabelPS[] = {'L', 'P', 'S', 9, 9};
 
 }  // namespace
 
@@ -382,6 +435,9 @@ const Recording::CallTable& Calls3D() {
         {"CreateInputLayout", kCreation, {}},
         {"CreateRasterizerState", kCreation, {}},
         {"CheckMultisampleQualityLevels", kResult, {}},
+        {"CreateShaderResourceView", kCreation, {}},
+        {"CreateSamplerState", kCreation, {}},
+        {"CreateBlendState", kCreation, {}},
         // the context
         {"OMSetRenderTargets", kPlain, {}},
         {"ClearRenderTargetView", kPlain, {}},
@@ -392,6 +448,9 @@ const Recording::CallTable& Calls3D() {
         {"PSSetShader", kPlain, {}},
         {"VSSetConstantBuffers", kPlain, {}},
         {"IASetInputLayout", kPlain, {}},
+        {"PSSetShaderResources", kPlain, {}},
+        {"PSSetSamplers", kPlain, {}},
+        {"OMSetBlendState", kPlain, {}},
         {"IASetVertexBuffers", kPlain, {}},
         {"IASetIndexBuffer", kPlain, {}},
         {"IASetPrimitiveTopology", kPlain, {}},
@@ -414,6 +473,8 @@ const Recording::CallTable& Calls3D() {
         {"GetDC", kResult, {}},
         {"ReleaseDC", kPlain, {}},
         {"SetDIBitsToDevice", kResult, {}},
+        // the other library's text system (none when failed)
+        {"CreateTextSystem", kCreation, {}},
     };
     return table;
 }
@@ -594,6 +655,12 @@ std::int32_t FakeSystem::SetDIBitsToDevice(Platform::DcHandle dc, std::int32_t, 
     return P::Failed(hr) ? 0 : static_cast<std::int32_t>(lines);
 }
 
+std::unique_ptr<Platform2D::System> FakeSystem::CreateTextSystem() {
+    state->Record("CreateTextSystem", 0);
+    if (P::Failed(ResultOf(*state, "CreateTextSystem"))) return nullptr;
+    return Fake2D::MakeSystem(state->text);
+}
+
 std::shared_ptr<State> LatestState() { return Latest().lock(); }
 
 Platform3D::ShaderSet& Shaders() {
@@ -602,6 +669,7 @@ Platform3D::ShaderSet& Shaders() {
                          {kCurveVS, sizeof kCurveVS},           {kCurvePS, sizeof kCurvePS},
                          {kPickVS, sizeof kPickVS},             {kPickPS, sizeof kPickPS},
                          {kHeightSurfaceVS, sizeof kHeightSurfaceVS},
+                         {kLabelVS, sizeof kLabelVS},           {kLabelPS, sizeof kLabelPS},
                          0xa000};
     return set;
 }
@@ -617,6 +685,8 @@ std::string ShaderName(const void* bytecode) {
     if (bytecode == s.pickVS.data) return "PickVS";
     if (bytecode == s.pickPS.data) return "PickPS";
     if (bytecode == s.heightSurfaceVS.data) return "HeightSurfaceVS";
+    if (bytecode == s.labelVS.data) return "LabelVS";
+    if (bytecode == s.labelPS.data) return "LabelPS";
     return "unknown";
 }
 
@@ -628,6 +698,7 @@ std::string FormatName(P::Format format) {
         case P::Format::R8G8B8A8Unorm: return "R8G8B8A8Unorm";
         case P::Format::D24UnormS8Uint: return "D24UnormS8Uint";
         case P::Format::R32G32B32A32Float: return "R32G32B32A32Float";
+        case P::Format::B8G8R8A8Unorm: return "B8G8R8A8Unorm";
     }
     return "Format" + std::to_string(static_cast<std::uint32_t>(format));
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../../common/Recorder.h"
+#include "../../planeplot/FakePlatform.h"
 #include "spaceplot/platform/Platform3D.h"
 #include "spaceplot/platform/Shaders.h"
 
@@ -70,6 +71,8 @@ public:
     using FakeObject::FakeObject;
     void GetDesc(P::Texture2DDesc* out) override;
     P::Texture2DDesc desc{};
+    // The bytes it was made with (an immutable texture's), rows tightly packed.
+    std::vector<std::uint8_t> initialData;
     // What a Map hands out: rows of State::mapRowPitch(width) bytes; and whether it is mapped now.
     std::vector<std::uint8_t> contents;
     bool mapped = false;
@@ -154,6 +157,12 @@ public:
     };
     std::vector<DeviceRequest> deviceRequests;
     std::vector<P::RasterizerDesc> rasterizerDescs;
+    std::vector<P::SamplerDesc> samplerDescs;
+    std::vector<P::BlendDesc> blendDescs;
+    // The labels' text goes through the other library's fake: its calls,
+    // failures and references are this recorder's own. CreateTextSystem()
+    // hands out systems bound to it.
+    Fake2D::FakeState text;
     std::vector<std::vector<P::InputElementDesc>> inputLayouts;  // semantic names point at the caller's strings
     std::vector<std::string> inputLayoutShaders;                 // the bytecode each layout was checked against
     std::vector<P::Texture2DDesc> textureDescs;
@@ -187,6 +196,7 @@ public:
     Platform::ModuleHandle GetModuleHandleW(const char16_t* moduleName) override;
     const void* GetProcAddress(Platform::ModuleHandle module, const char* procName) override;
     std::int32_t GetWindowLongW(P::WindowHandle window, std::int32_t index) override;
+    std::unique_ptr<Platform2D::System> CreateTextSystem() override;
     Platform::DcHandle GetDC(P::WindowHandle window) override;
     std::int32_t ReleaseDC(P::WindowHandle window, Platform::DcHandle dc) override;
     std::int32_t SetDIBitsToDevice(Platform::DcHandle dc, std::int32_t xDest, std::int32_t yDest, std::uint32_t width,
