@@ -44,8 +44,8 @@ for cso in build/win32/$shaders/*.cso; do
   cmp "$cso" "build/win64/$shaders/$(basename "$cso")" || { echo "FAILED: $(basename "$cso") differs"; exit 1; }
   count=$((count + 1))
 done
-[ "$count" = 9 ] || { echo "FAILED: $count shader programs in build/win32, not 9"; exit 1; }
-echo "9 shader programs, byte for byte the same"
+[ "$count" = 11 ] || { echo "FAILED: $count shader programs in build/win32, not 11"; exit 1; }
+echo "11 shader programs, byte for byte the same"
 
 # Within a suite the Wine runs go one at a time: they share the prefix's
 # wineserver, and programs of one wineserver on different X displays were

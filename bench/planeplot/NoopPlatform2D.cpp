@@ -112,6 +112,29 @@ struct NoopTarget final : HwndRenderTarget {
 template <bool kCounting>
 NoopTarget<kCounting> target;
 
+// The offscreen route: the 3D library draws its labels' atlas into a WIC
+// bitmap through this layer. The pixels are left as the caller's buffer holds them.
+template <bool kCounting>
+struct NoopWicBitmap final : WicBitmap {
+    void Release() override { COUNT(); }
+    HResult CopyPixels(const WicRect*, std::uint32_t, std::uint32_t, std::uint8_t*) override {
+        COUNT();
+        return kOk;
+    }
+};
+template <bool kCounting>
+NoopWicBitmap<kCounting> wicBitmap;
+
+template <bool kCounting>
+struct NoopImagingFactory final : ImagingFactory {
+    void Release() override { COUNT(); }
+    HResult CreateBitmap(std::uint32_t, std::uint32_t, WicPixelFormat, WicCacheOption, WicBitmap** out) override {
+        return Hand<kCounting>(wicBitmap<kCounting>, out);
+    }
+};
+template <bool kCounting>
+NoopImagingFactory<kCounting> imagingFactory;
+
 template <bool kCounting>
 struct NoopSink final : GeometrySink {
     void Release() override { COUNT(); }
@@ -141,10 +164,9 @@ struct NoopD2DFactory final : D2DFactory {
                                    HwndRenderTarget** out) override {
         return Hand<kCounting>(target<kCounting>, out);
     }
-    // The benchmarks draw into the window's target only.
-    HResult CreateWicBitmapRenderTarget(WicBitmap*, const RenderTargetProperties&, RenderTarget**) override {
-        COUNT();
-        return kFail;
+    // The bitmap's target is the window's: the same empty calls.
+    HResult CreateWicBitmapRenderTarget(WicBitmap*, const RenderTargetProperties&, RenderTarget** out) override {
+        return Hand<kCounting>(target<kCounting>, out);
     }
     HResult CreatePathGeometry(PathGeometry** out) override { return Hand<kCounting>(pathGeometry<kCounting>, out); }
 };
@@ -172,9 +194,8 @@ struct NoopSystem final : System {
     HResult DWriteCreateFactory(WriteFactoryType, InterfaceId, WriteFactory** out) override {
         return Hand<kCounting>(writeFactory<kCounting>, out);
     }
-    HResult WICCreateImagingFactory(std::uint32_t, ImagingFactory**) override {
-        COUNT();
-        return kFail;
+    HResult WICCreateImagingFactory(std::uint32_t, ImagingFactory** out) override {
+        return Hand<kCounting>(imagingFactory<kCounting>, out);
     }
     bool GetClientRect(WindowHandle, Rect* rect) override {
         COUNT();

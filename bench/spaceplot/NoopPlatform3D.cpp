@@ -1,7 +1,10 @@
 // A platform layer on which every call does nothing and succeeds, so that the
 // 3D benchmarks see the drawer's own work alone: creation calls hand out
-// shared static objects, and nothing is allocated after CreateSystem.
+// shared static objects, and nothing is allocated after CreateSystem but the
+// text system, made when labels are shown: the 2D benchmarks' no-op layer.
 #include <memory>
+
+#include "NoopPlatform2D.h"
 
 #include "spaceplot/platform/Platform3D.h"
 #include "spaceplot/platform/Shaders.h"
@@ -22,6 +25,9 @@ Noop<InputLayout> inputLayout;
 Noop<VertexShader> vertexShader;
 Noop<PixelShader> pixelShader;
 Noop<RasterizerState> rasterizerState;
+Noop<ShaderResourceView> shaderResourceView;
+Noop<SamplerState> samplerState;
+Noop<BlendState> blendState;
 
 template <class T, class Object>
 HResult Hand(Object& object, T** out) {
@@ -64,6 +70,11 @@ struct NoopDevice final : Device {
     HResult CreateRasterizerState(const RasterizerDesc&, RasterizerState** out) override {
         return Hand(rasterizerState, out);
     }
+    HResult CreateShaderResourceView(Texture2D*, const ShaderResourceViewDesc*, ShaderResourceView** out) override {
+        return Hand(shaderResourceView, out);
+    }
+    HResult CreateSamplerState(const SamplerDesc&, SamplerState** out) override { return Hand(samplerState, out); }
+    HResult CreateBlendState(const BlendDesc&, BlendState** out) override { return Hand(blendState, out); }
     HResult CheckMultisampleQualityLevels(Format, std::uint32_t, std::uint32_t* levels) override {
         if (levels) {
             *levels = 1;
@@ -83,6 +94,9 @@ struct NoopContext final : DeviceContext {
     void VSSetShader(VertexShader*, ClassInstance* const*, std::uint32_t) override {}
     void PSSetShader(PixelShader*, ClassInstance* const*, std::uint32_t) override {}
     void VSSetConstantBuffers(std::uint32_t, std::uint32_t, Buffer* const*) override {}
+    void PSSetShaderResources(std::uint32_t, std::uint32_t, ShaderResourceView* const*) override {}
+    void PSSetSamplers(std::uint32_t, std::uint32_t, SamplerState* const*) override {}
+    void OMSetBlendState(BlendState*, const float[4], std::uint32_t) override {}
     void IASetInputLayout(InputLayout*) override {}
     void IASetVertexBuffers(std::uint32_t, std::uint32_t, Buffer* const*, const std::uint32_t*,
                             const std::uint32_t*) override {}
@@ -136,6 +150,7 @@ struct NoopSystem final : System {
         }
         return kOk;
     }
+    std::unique_ptr<Platform2D::System> CreateTextSystem() override { return Platform2D::CreateSystem(); }
     Platform::ModuleHandle GetModuleHandleW(const char16_t*) override { return nullptr; }
     const void* GetProcAddress(Platform::ModuleHandle, const char*) override { return nullptr; }
     std::int32_t GetWindowLongW(WindowHandle, std::int32_t) override { return 0; }
@@ -152,9 +167,8 @@ struct NoopSystem final : System {
 
 const ShaderSet& CompiledShaders() {
     static const unsigned char bytes[4] = {};
-    static const ShaderSet set{{bytes, sizeof bytes}, {bytes, sizeof bytes}, {bytes, sizeof bytes},
-                               {bytes, sizeof bytes}, {bytes, sizeof bytes}, {bytes, sizeof bytes},
-                               {bytes, sizeof bytes}, {bytes, sizeof bytes}, {bytes, sizeof bytes}, 0xa000};
+    static const ShaderBytecode kAny{bytes, sizeof bytes};
+    static const ShaderSet set{kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, 0xa000};
     return set;
 }
 

@@ -1,4 +1,4 @@
-# Compiles the nine shader programs at build time and embeds their bytecode in
+# Compiles the eleven shader programs at build time and embeds their bytecode in
 # a target, together with the Direct3D feature level the device must request
 # for that bytecode.
 #
@@ -38,7 +38,7 @@ function(spaceplot_embed_shaders target)
   set(csos "")
   # Each program is a source's name and its stages; colour by height needs
   # only a vertex program (the surface pixel program lights its output).
-  foreach(program_stages Background:vs,ps Surface:vs,ps Curve:vs,ps Pick:vs,ps HeightSurface:vs)
+  foreach(program_stages Background:vs,ps Surface:vs,ps Curve:vs,ps Pick:vs,ps HeightSurface:vs Label:vs,ps)
     string(REPLACE ":" ";" parts ${program_stages})
     list(GET parts 0 program)
     list(GET parts 1 stages)

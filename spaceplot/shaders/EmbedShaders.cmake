@@ -1,4 +1,4 @@
-# Run with cmake -P at build time: turns the nine compiled programs into a C++
+# Run with cmake -P at build time: turns the eleven compiled programs into a C++
 # source that defines CompiledShaders().
 #   -DINPUT_DIR=<folder with <Entry>.cso>  -DOUTPUT=<file.cpp>  -DFEATURE_LEVEL=<0x....>
 foreach(var INPUT_DIR OUTPUT FEATURE_LEVEL)
@@ -8,7 +8,8 @@ foreach(var INPUT_DIR OUTPUT FEATURE_LEVEL)
 endforeach()
 
 string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line_pattern)
-set(entries BackgroundVS BackgroundPS SurfaceVS SurfacePS CurveVS CurvePS PickVS PickPS HeightSurfaceVS)
+set(entries BackgroundVS BackgroundPS SurfaceVS SurfacePS CurveVS CurvePS PickVS PickPS HeightSurfaceVS
+    LabelVS LabelPS)
 set(arrays "")
 set(members "")
 foreach(entry IN LISTS entries)

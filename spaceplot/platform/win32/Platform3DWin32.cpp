@@ -14,6 +14,7 @@
 #include <wrl/client.h>
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,6 +51,30 @@ using RealInputLayout = Plain<InputLayout, ID3D11InputLayout>;
 using RealVertexShader = Plain<VertexShader, ID3D11VertexShader>;
 using RealPixelShader = Plain<PixelShader, ID3D11PixelShader>;
 using RealRasterizerState = Plain<RasterizerState, ID3D11RasterizerState>;
+using RealShaderResourceView = Plain<ShaderResourceView, ID3D11ShaderResourceView>;
+using RealSamplerState = Plain<SamplerState, ID3D11SamplerState>;
+using RealBlendState = Plain<BlendState, ID3D11BlendState>;
+
+// The enumerations cross as their values; these hold the interface to the
+// platform's numbering.
+static_assert(static_cast<UINT>(Format::B8G8R8A8Unorm) == DXGI_FORMAT_B8G8R8A8_UNORM);
+static_assert(static_cast<UINT>(Filter::MinMagMipPoint) == D3D11_FILTER_MIN_MAG_MIP_POINT);
+static_assert(static_cast<UINT>(TextureAddressMode::Wrap) == D3D11_TEXTURE_ADDRESS_WRAP);
+static_assert(static_cast<UINT>(TextureAddressMode::Mirror) == D3D11_TEXTURE_ADDRESS_MIRROR);
+static_assert(static_cast<UINT>(TextureAddressMode::Clamp) == D3D11_TEXTURE_ADDRESS_CLAMP);
+static_assert(static_cast<UINT>(ComparisonFunc::Never) == D3D11_COMPARISON_NEVER);
+static_assert(static_cast<UINT>(ComparisonFunc::Always) == D3D11_COMPARISON_ALWAYS);
+static_assert(static_cast<UINT>(Blend::Zero) == D3D11_BLEND_ZERO);
+static_assert(static_cast<UINT>(Blend::One) == D3D11_BLEND_ONE);
+static_assert(static_cast<UINT>(Blend::SrcAlpha) == D3D11_BLEND_SRC_ALPHA);
+static_assert(static_cast<UINT>(Blend::InvSrcAlpha) == D3D11_BLEND_INV_SRC_ALPHA);
+static_assert(static_cast<UINT>(BlendOp::Add) == D3D11_BLEND_OP_ADD);
+static_assert(kColorWriteEnableAll == D3D11_COLOR_WRITE_ENABLE_ALL);
+// The descriptions are copied field by field; equal sizes show that no field
+// of the platform's was left out.
+static_assert(sizeof(SamplerDesc) == sizeof(D3D11_SAMPLER_DESC));
+static_assert(sizeof(RenderTargetBlendDesc) == sizeof(D3D11_RENDER_TARGET_BLEND_DESC));
+static_assert(sizeof(BlendDesc) == sizeof(D3D11_BLEND_DESC));
 
 // Converts an array of our objects into the platform's, for the binding calls
 // whose slot counts Direct3D 11 bounds. A count beyond the bound is invalid
@@ -224,6 +249,57 @@ public:
         return Deliver<RealRasterizerState>(hr, std::move(created), state);
     }
 
+    HResult CreateShaderResourceView(Texture2D* resource, const ShaderResourceViewDesc* desc,
+                                     ShaderResourceView** view) override {
+        // As with render target views: only the whole texture is ever viewed.
+        if (desc) {
+            return E_INVALIDARG;
+        }
+        ComPtr<ID3D11ShaderResourceView> created;
+        HRESULT hr = Get()->CreateShaderResourceView(NativeOf<RealTexture2D>(resource), nullptr, &created);
+        return Deliver<RealShaderResourceView>(hr, std::move(created), view);
+    }
+
+    HResult CreateSamplerState(const SamplerDesc& desc, SamplerState** state) override {
+        D3D11_SAMPLER_DESC n{};
+        n.Filter = static_cast<D3D11_FILTER>(desc.filter);
+        n.AddressU = static_cast<D3D11_TEXTURE_ADDRESS_MODE>(desc.addressU);
+        n.AddressV = static_cast<D3D11_TEXTURE_ADDRESS_MODE>(desc.addressV);
+        n.AddressW = static_cast<D3D11_TEXTURE_ADDRESS_MODE>(desc.addressW);
+        n.MipLODBias = desc.mipLodBias;
+        n.MaxAnisotropy = desc.maxAnisotropy;
+        n.ComparisonFunc = static_cast<D3D11_COMPARISON_FUNC>(desc.comparisonFunc);
+        for (std::size_t i = 0; i < std::size(n.BorderColor); ++i) {
+            n.BorderColor[i] = desc.borderColor[i];
+        }
+        n.MinLOD = desc.minLod;
+        n.MaxLOD = desc.maxLod;
+        ComPtr<ID3D11SamplerState> created;
+        HRESULT hr = Get()->CreateSamplerState(&n, &created);
+        return Deliver<RealSamplerState>(hr, std::move(created), state);
+    }
+
+    HResult CreateBlendState(const BlendDesc& desc, BlendState** state) override {
+        D3D11_BLEND_DESC n{};
+        n.AlphaToCoverageEnable = desc.alphaToCoverageEnable;
+        n.IndependentBlendEnable = desc.independentBlendEnable;
+        for (std::size_t i = 0; i < std::size(n.RenderTarget); ++i) {
+            const RenderTargetBlendDesc& t = desc.renderTarget[i];
+            D3D11_RENDER_TARGET_BLEND_DESC& m = n.RenderTarget[i];
+            m.BlendEnable = t.blendEnable;
+            m.SrcBlend = static_cast<D3D11_BLEND>(t.srcBlend);
+            m.DestBlend = static_cast<D3D11_BLEND>(t.destBlend);
+            m.BlendOp = static_cast<D3D11_BLEND_OP>(t.blendOp);
+            m.SrcBlendAlpha = static_cast<D3D11_BLEND>(t.srcBlendAlpha);
+            m.DestBlendAlpha = static_cast<D3D11_BLEND>(t.destBlendAlpha);
+            m.BlendOpAlpha = static_cast<D3D11_BLEND_OP>(t.blendOpAlpha);
+            m.RenderTargetWriteMask = t.renderTargetWriteMask;
+        }
+        ComPtr<ID3D11BlendState> created;
+        HRESULT hr = Get()->CreateBlendState(&n, &created);
+        return Deliver<RealBlendState>(hr, std::move(created), state);
+    }
+
     HResult CheckMultisampleQualityLevels(Format format, std::uint32_t sampleCount,
                                           std::uint32_t* numQualityLevels) override {
         UINT levels = 0;
@@ -287,6 +363,27 @@ public:
         if (NativeArray<RealBuffer>(bufferCount, buffers, natives)) {
             Get()->VSSetConstantBuffers(startSlot, bufferCount, natives.data());
         }
+    }
+
+    void PSSetShaderResources(std::uint32_t startSlot, std::uint32_t viewCount,
+                              ShaderResourceView* const* views) override {
+        std::array<ID3D11ShaderResourceView*, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT> natives{};
+        if (NativeArray<RealShaderResourceView>(viewCount, views, natives)) {
+            Get()->PSSetShaderResources(startSlot, viewCount, natives.data());
+        }
+    }
+
+    void PSSetSamplers(std::uint32_t startSlot, std::uint32_t samplerCount, SamplerState* const* samplers) override {
+        std::array<ID3D11SamplerState*, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> natives{};
+        if (NativeArray<RealSamplerState>(samplerCount, samplers, natives)) {
+            Get()->PSSetSamplers(startSlot, samplerCount, natives.data());
+        }
+    }
+
+    // A null state is the default one, a null factor the default (1, 1, 1, 1):
+    // Direct3D takes both as null.
+    void OMSetBlendState(BlendState* state, const float blendFactor[4], std::uint32_t sampleMask) override {
+        Get()->OMSetBlendState(NativeOf<RealBlendState>(state), blendFactor, sampleMask);
     }
 
     void IASetInputLayout(InputLayout* layout) override {
@@ -506,6 +603,8 @@ public:
         return hr;
     }
 
+    // The other library's real layer, compiled into this DLL as well.
+    std::unique_ptr<Platform2D::System> CreateTextSystem() override { return Platform2D::CreateSystem(); }
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace spaceplot_host {
@@ -192,6 +194,28 @@ std::string Describe(Rgb c) {
     char text[48];
     std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
     return text;
+}
+
+Rgb BackgroundRow(const SpaceplotColors& set, int y) {
+    const double t = kHeight > 1 ? double(y) / (kHeight - 1) : 0.0;
+    const auto mix = [t](float top, float bottom) { return int(std::lround(255 * (top + (bottom - top) * t))); };
+    return {mix(set.backgroundTop.red, set.backgroundBottom.red), mix(set.backgroundTop.green, set.backgroundBottom.green),
+            mix(set.backgroundTop.blue, set.backgroundBottom.blue)};
+}
+
+bool TextPixel(Rgb c, Rgb text, Rgb background) {
+    return 2 * std::abs(c.Brightness() - text.Brightness()) < std::abs(background.Brightness() - text.Brightness());
+}
+
+int BitmapDiffers(const Capture& screen, const std::uint8_t* bgra, int stride) {
+    int n = 0;
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) {
+            const std::uint8_t* p = bgra + std::size_t(y) * stride + 4 * std::size_t(x);
+            const Rgb s = screen.At(x, y);
+            n += s.r != p[2] || s.g != p[1] || s.b != p[0];
+        }
+    return n;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "spaceplot/SpaceplotExports.h"
 #include "tests/wine/common/WineHost.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -181,6 +182,20 @@ inline const Rgb kTop{232, 242, 247};
 int RowMismatches(const Capture& capture, int y, Rgb colour);
 
 std::string Describe(Rgb c);
+
+// The colour set's gradient on row y of the window.
+Rgb BackgroundRow(const SpaceplotColors& set, int y);
+
+// The labels' text: black on the original background, (0.85, 0.87, 0.90) on
+// a dark one. A pixel of it is one nearer the text than halfway from the
+// background, by brightness: the glyphs' cores, not their faint rims.
+inline const Rgb kTextOnLight{0, 0, 0};
+inline const Rgb kTextOnDark{217, 222, 230};
+bool TextPixel(Rgb c, Rgb text, Rgb background);
+
+// How many pixels of a picture in memory (BGRA rows `stride` bytes apart,
+// the screen's size) differ from the screen.
+int BitmapDiffers(const Capture& screen, const std::uint8_t* bgra, int stride);
 
 // A host's main: the DLL loaded by name with all its exports, one test
 // window of kWidth x kHeight, a first frame drawn and settled on it, then

@@ -1,11 +1,13 @@
 // The axes box of Spaceplot.dll on the real platform: its edges where the
 // orbit camera puts the box's corners, the light grid on its far face, the
 // frame of before once they are off again, and a picture in memory equal to
-// the screen with them on.
+// the screen with them on. Its labels' text beside the box, in the original
+// colours and in the dark ones.
 
 #include "tests/wine/spaceplot/SpaceplotHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -86,13 +88,7 @@ void CheckBox(winhost::Window& window) {
     // A picture in memory: the screen's pixels.
     std::vector<std::uint8_t> bytes(std::size_t(kWidth) * kHeight * 4, 0);
     const bool drawn = g_api.RenderToBitmap(h, bytes.data(), kWidth, kHeight, kWidth * 4) == 1;
-    int differ = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const std::uint8_t* p = &bytes[(std::size_t(y) * kWidth + x) * 4];
-            const Rgb s = on.At(x, y);
-            differ += !(s.r == p[2] && s.g == p[1] && s.b == p[0]);
-        }
+    const int differ = spaceplot_host::BitmapDiffers(on, bytes.data(), kWidth * 4);
     WINHOST_CHECKF("box: RenderToBitmap equals the screen", drawn && differ == 0, "drawn %d, %d pixels differ", drawn,
                    differ);
 
@@ -103,6 +99,98 @@ void CheckBox(winhost::Window& window) {
     WINHOST_CHECKF("box: off again, the frame of before", changed == 0, "%d pixels differ", changed);
 }
 
+// The box's silhouette on the screen: the convex hull of its eight corners
+// (the monotone chain), every turn positive.
+std::vector<Pixel> Silhouette(const View& view) {
+    std::vector<Pixel> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(spaceplot_host::Project(view, kBox[i & 1], kBox[4 + ((i >> 2) & 1)], kBox[2 + ((i >> 1) & 1)]));
+    std::sort(corners.begin(), corners.end(), [](Pixel a, Pixel b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto turn = [](Pixel o, Pixel a, Pixel b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    const int n = int(corners.size());
+    std::vector<Pixel> hull(2 * corners.size());
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+        hull[k++] = corners[i];
+    }
+    for (int i = n - 2, lower = k + 1; i >= 0; --i) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+        hull[k++] = corners[i];
+    }
+    hull.resize(std::size_t(k - 1));  // the last point is the first
+    return hull;
+}
+
+// How far (x, y) lies outside the silhouette; 0 inside it.
+double OutsideBy(const std::vector<Pixel>& hull, double x, double y) {
+    bool inside = true;
+    double nearest = 1e300;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const Pixel a = hull[i], b = hull[(i + 1) % hull.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        inside = inside && ex * (y - a.y) - ey * (x - a.x) > 0;
+        const double t = std::clamp(((x - a.x) * ex + (y - a.y) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(x - a.x - t * ex, y - a.y - t * ey));
+    }
+    return inside ? 0.0 : nearest;
+}
+
+// The labels' text beside the box: text pixels outside its silhouette and
+// within 40 pixels of it (clear of the edges' own pixels) with the axes on,
+// none there with them off. The tick labels stand half an em beyond the
+// nearest edges; the names further out are not counted.
+void CheckLabels(winhost::Window& window) {
+    const SpaceplotColors original = SPACEPLOT_COLORS_ORIGINAL;
+    const SpaceplotColors dark = SPACEPLOT_COLORS_DARK;
+    struct Row {
+        const char* name;
+        const SpaceplotColors* set;
+        Rgb text;
+    } rows[] = {{"labels, original colours", &original, spaceplot_host::kTextOnLight},
+                {"labels, dark colours", &dark, spaceplot_host::kTextOnDark}};
+    const std::vector<Pixel> hull = Silhouette(View());
+    const auto inBand = [&](int x, int y) {
+        const double d = OutsideBy(hull, x + 0.5, y + 0.5);
+        return d > 3.0 && d <= 40.0;
+    };
+    for (const Row& row : rows) {
+        const std::string name = row.name;
+        Drawer drawer(window.Handle());
+        if (!WINHOST_CHECK((name + ": init").c_str(), drawer.Initiated())) continue;
+        const SpaceplotHandle h = drawer.Handle();
+        WINHOST_CHECK((name + ": the host's box").c_str(),
+                      g_api.SetAxesBox(h, kBox[0], kBox[1], kBox[2], kBox[3], kBox[4], kBox[5]) == 1);
+        WINHOST_CHECK((name + ": axes off").c_str(), g_api.SetColors(h, row.set) == 1 && g_api.HandlePaint(h) == 1);
+        // The original set may already be on the screen: wait for the set, not for a change.
+        const Rgb top = spaceplot_host::BackgroundRow(*row.set, 0);
+        winhost::Awaited(window.Handle(), (name + ": axes off").c_str(),
+                         [&](const Capture& c) { return winhost::Near(c.At(kWidth / 2, 0), top, 3); });
+        const Capture off = winhost::Settled(window.Handle());
+        const Capture on = Drawn(window.Handle(), (name + ": axes on").c_str(), [&] { return g_api.SetAxes(h, 1) == 1; });
+        const auto text = [&](const Capture& c, int& x0, int& y0, int& x1, int& y1) {
+            x0 = y0 = 1 << 20;
+            x1 = y1 = -1;
+            return c.Count(0, 0, kWidth, kHeight, [&](Rgb p, int x, int y) {
+                if (!inBand(x, y) || !spaceplot_host::TextPixel(p, row.text, spaceplot_host::BackgroundRow(*row.set, y)))
+                    return false;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                return true;
+            });
+        };
+        int x0, y0, x1, y1, ox0, oy0, ox1, oy1;
+        const int shown = text(on, x0, y0, x1, y1);
+        const int before = text(off, ox0, oy0, ox1, oy1);
+        winhost::Note("%s: %d text pixels beside the box in [%d, %d] x [%d, %d]", row.name, shown, x0, x1, y0, y1);
+        WINHOST_CHECKF((name + ": text beside the box").c_str(), shown >= 40 && before == 0,
+                       "%d text pixels within 40 px outside the box, in [%d, %d] x [%d, %d]; %d with the axes off",
+                       shown, x0, x1, y0, y1, before);
+        if (shown < 40 || before != 0) winhost::SaveBmp(on, winhost::ExecutableFolder() + L"spaceplot-axes-labels.bmp");
+    }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return spaceplot_host::Main(argc, argv, {{"box", CheckBox}}); }
+int main(int argc, char** argv) {
+    return spaceplot_host::Main(argc, argv, {{"box", CheckBox}, {"labels", CheckLabels}});
+}

@@ -2,13 +2,16 @@
 // Spaceplot_GetColorMap): a function surface z = x runs from
 // one end of the map to the other along x, the colour bar shows the map at
 // the right of the window, a picture in memory equals the screen, and off
-// gives back the very pixels of a drawer that never had a map.
+// gives back the very pixels of a drawer that never had a map. The bar's
+// values stand just left of its strip and never on it, with the axes' labels
+// or without.
 
 #include "tests/wine/spaceplot/SpaceplotHost.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,14 +110,7 @@ void CheckBar(winhost::Window& window) {
     const int stride = kWidth * 4 + 8;
     std::vector<std::uint8_t> bytes(std::size_t(kHeight) * stride, 0x5A);
     const bool drawn = g_api.RenderToBitmap(h, bytes.data(), kWidth, kHeight, stride) == 1;
-    int differ = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int px = 0; px < kWidth; ++px) {
-            const std::uint8_t* p = bytes.data() + std::size_t(y) * stride + 4 * px;
-            const Rgb s = shot.At(px, y);
-            differ += (p[2] != s.r || p[1] != s.g || p[0] != s.b) ? 1 : 0;
-        }
-    }
+    const int differ = BitmapDiffers(shot, bytes.data(), stride);
     WINHOST_CHECKF("bar: RenderToBitmap equals the screen with the map on", drawn && differ == 0, "drawn %d, %d pixels differ",
                    drawn, differ);
 
@@ -129,8 +125,92 @@ void CheckBar(winhost::Window& window) {
                   g_api.SetColorMap(h, SPACEPLOT_COLOR_MAP_COUNT) == 0 && g_api.GetColorMap(h, &map) == 1 && map == 0);
 }
 
+// A window column or row at a clip-space coordinate.
+int ColumnAt(double clipX) { return int(std::floor((clipX + 1) / 2 * kWidth)); }
+int RowAt(double clipY) { return int(std::floor((1 - clipY) / 2 * kHeight)); }
+
+// The bar's values: right-aligned at clip x 0.82, centred on their heights
+// over the strip's. The band they stand in reaches from the middle of the
+// right half to the bar's frame; a plane of heights -1 ... 1 in the middle of
+// the window stays clear of it.
+struct Band {
+    int x0 = ColumnAt(0.5), x1 = ColumnAt(0.83), y0 = RowAt(0.85), y1 = RowAt(-0.85);
+};
+
+// Text pixels in the band, and the rightmost column holding one.
+int BandText(const Capture& shot, int& rightmost) {
+    const SpaceplotColors original = SPACEPLOT_COLORS_ORIGINAL;
+    const Band band;
+    rightmost = -1;
+    return shot.Count(band.x0, band.y0, band.x1, band.y1, [&](Rgb c, int x, int y) {
+        const bool text = TextPixel(c, kTextOnLight, BackgroundRow(original, y));
+        if (text) rightmost = std::max(rightmost, x);
+        return text;
+    });
+}
+
+// Rows of the strip's inside that are not one colour across: the map varies
+// along the strip's height only, so any such row carries something else.
+int MixedStripRows(const Capture& shot, std::string& first) {
+    const int x0 = ColumnAt(0.84) + 2, x1 = ColumnAt(0.90) - 1;
+    int mixed = 0;
+    for (int y = RowAt(0.75) + 2; y < RowAt(-0.75) - 2; ++y) {
+        const Rgb reference = shot.At(x0, y);
+        const int off = shot.Count(x0, y, x1, y + 1, [&](Rgb c, int, int) { return !winhost::Near(c, reference, 6); });
+        if (off && first.empty()) first = "row " + std::to_string(y) + " from " + Describe(reference);
+        mixed += off != 0;
+    }
+    return mixed;
+}
+
+void CheckBarLabels(winhost::Window& window) {
+    g_host = Host();
+    g_host.xMin = g_host.yMin = -1;
+    g_host.xMax = g_host.yMax = 1;
+    Drawer drawer(window.Handle());
+    const GraphDef plane{kFunction, 20, 20, 0, 0, 0, 0, 200, 30, 30, [](double x, double, double* z) { *z = x; }};
+    if (!WINHOST_CHECK("bar labels: init and the plane",
+                       drawer.Initiated() && drawer.Add(plane) && g_api.HandlePaint(drawer.Handle()) == 1))
+        return;
+    const SpaceplotHandle h = drawer.Handle();
+    const Capture off = Settled(window.Handle());
+    const Capture on = Drawn(window.Handle(), "bar labels: the map on",
+                             [&] { return g_api.SetColorMap(h, SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW) == 1; });
+    const Band band;
+    int right = -1, rightOff = -1;
+    const int shown = BandText(on, right), before = BandText(off, rightOff);
+    winhost::Note("bar labels: %d text pixels left of the strip, the rightmost in column %d", shown, right);
+    WINHOST_CHECKF("bar labels: text left of the strip, none with the map off", shown >= 20 && before == 0,
+                   "%d text pixels in [%d, %d) x [%d, %d), %d with the map off", shown, band.x0, band.x1, band.y0,
+                   band.y1, before);
+    // Right-aligned: the glyphs end before 0.82, by a trailing blank's width
+    // at most. (The bar is drawn at depth 0 before the labels, so a label
+    // pushed onto it is cut at its frame rather than shown on the strip.)
+    const int end = ColumnAt(0.82);
+    WINHOST_CHECKF("bar labels: right-aligned at clip x 0.82", right < end && right >= end - 16,
+                   "the rightmost text column %d, 0.82 is column %d", right, end);
+    std::string first;
+    const int mixed = MixedStripRows(on, first);
+    WINHOST_CHECKF("bar labels: none on the strip", mixed == 0, "%d rows of the strip not one colour; %s", mixed,
+                   first.c_str());
+
+    // The axes' labels too: still none on the strip, and a picture in memory is the screen.
+    const Capture both = Drawn(window.Handle(), "bar labels: the axes on", [&] { return g_api.SetAxes(h, 1) == 1; });
+    first.clear();
+    const int mixedBoth = MixedStripRows(both, first);
+    WINHOST_CHECKF("bar labels: none on the strip with the axes on", mixedBoth == 0,
+                   "%d rows of the strip not one colour; %s", mixedBoth, first.c_str());
+    const int stride = kWidth * 4;
+    std::vector<std::uint8_t> bytes(std::size_t(kHeight) * stride, 0x5A);
+    const bool drawn = g_api.RenderToBitmap(h, bytes.data(), kWidth, kHeight, stride) == 1;
+    const int differ = BitmapDiffers(both, bytes.data(), stride);
+    WINHOST_CHECKF("bar labels: RenderToBitmap equals the screen with the axes and the map on", drawn && differ == 0,
+                   "drawn %d, %d pixels differ", drawn, differ);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return spaceplot_host::Main(argc, argv, {{"along-x", CheckAlongX}, {"bar", CheckBar}});
+    return spaceplot_host::Main(argc, argv,
+                                {{"along-x", CheckAlongX}, {"bar", CheckBar}, {"bar-labels", CheckBarLabels}});
 }
