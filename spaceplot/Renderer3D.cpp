@@ -877,7 +877,7 @@ namespace {
 
 // The grid a shade darker than the background's palest, the edges near black.
 constexpr Float4 kAxesGridColor{0.80f, 0.82f, 0.85f, 1.0f};
-constexpr Float4 kAxesWeakGridColor{0.89f, 0.90f, 0.92f, 1.0f};
+constexpr Float4 kAxesWeakGridColor{0.86f, 0.88f, 0.90f, 1.0f};
 constexpr Float4 kAxesEdgeColor{0.25f, 0.25f, 0.25f, 1.0f};
 
 }  // namespace

@@ -30,6 +30,7 @@ using winhost::Drawn;
 constexpr double kBox[6] = {-4, 4, -3, 3, -2, 2};
 const Rgb kEdge{64, 64, 64};
 const Rgb kGrid{204, 209, 217};
+const Rgb kWeakGrid{219, 224, 230};
 
 // The darkest pixel within `reach` of (x, y).
 int DarkestNear(const Capture& c, Pixel p, int reach) {
@@ -75,10 +76,13 @@ void CheckBox(winhost::Window& window) {
     const Pixel b = spaceplot_host::Project(view, kBox[1], kBox[5], kBox[3]);
     const int x0 = int(std::min(a.x, b.x)) + 3, x1 = int(std::max(a.x, b.x)) - 3;
     const int y0 = int(std::min(a.y, b.y)) + 3, y1 = int(std::max(a.y, b.y)) - 3;
-    const int grid = CountNear(on, kGrid, 12, x0, y0, x1, y1);
-    const int before = CountNear(plain, kGrid, 12, x0, y0, x1, y1);
-    WINHOST_CHECKF("box: grid lines on the far face", grid > 2 * (x1 - x0) && before == 0,
-                   "%d grid pixels in [%d, %d) x [%d, %d), %d before", grid, x0, x1, y0, y1, before);
+    // Strong lines on the rounder values (x = 0 and z = 0 here), weak ones between.
+    const int strong = CountNear(on, kGrid, 8, x0, y0, x1, y1);
+    const int weak = CountNear(on, kWeakGrid, 5, x0, y0, x1, y1);
+    const int before = CountNear(plain, kGrid, 8, x0, y0, x1, y1) + CountNear(plain, kWeakGrid, 5, x0, y0, x1, y1);
+    WINHOST_CHECKF("box: grid lines on the far face", strong > (x1 - x0) / 2 && weak > x1 - x0 && before == 0,
+                   "%d strong and %d weak grid pixels in [%d, %d) x [%d, %d), %d before", strong, weak, x0, x1, y0,
+                   y1, before);
 
     int asked = -1;
     WINHOST_CHECK("box: GetAxes says on", g_api.GetAxes(h, &asked) == 1 && asked == 1);
