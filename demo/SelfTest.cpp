@@ -75,6 +75,11 @@ int SelfTest::RunScreenshots(const std::string& dir, bool drag) {
     Key('L');
     Key('X');  // the same scene with the axes box
     Save(space_.Window(), dir, "spaceplot-axes.png");
+    Key('K');  // and coloured by height too: the scene a reader can read values off
+    Check(space_.ColorMap() == SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW, "K with the axes on colours by height");
+    Save(space_.Window(), dir, "spaceplot-readable.png");
+    Key('K');
+    Key('K');
     Key('X');
     CheckStatusAfterShrinking();
     if (drag) {

@@ -21,7 +21,8 @@ const wchar_t kMainClass[] = L"DemoMainWindow";
 const char kUsage[] =
     "usage: demo.exe [--full] [--screenshots DIR [--drag]] [--stress [CYCLES]]\n"
     "  --full             start with the heavy scene (every 2D graph, larger panes, finer 3D grids)\n"
-    "  --screenshots DIR  draw both panes, save demo.png, planeplot.png, spaceplot.png and spaceplot-axes.png in DIR, exit\n"
+    "  --screenshots DIR  draw both panes, save demo.png, planeplot.png, spaceplot.png, spaceplot-axes.png and\n"
+    "                     spaceplot-readable.png (axes and colour by height) in DIR, exit\n"
     "  --drag             with --screenshots: replay a pan, a zoom and a rotation, one picture after each\n"
     "  --stress [CYCLES]  drive the window through deletes, drags, toggles, zero sizes and CYCLES\n"
     "                     de-initialise/initialise rounds (default 20); exit 1 on any failure\n";

@@ -128,13 +128,14 @@ struct LabelPlacement {
 };
 
 // Keeps `count` labels in order (`at(i)` gives the i-th's placement),
-// dropping each that would overlap one kept before it or leave the screen of
-// width x height; earlier labels win.
-template <class At>
-void DropOverlappingAt(std::size_t count, At&& at, double width, double height) {
+// dropping each that would overlap one kept before it, leave the screen of
+// width x height, or that `blocked(i)` rules out; earlier labels win.
+template <class At, class Blocked>
+void DropOverlappingAt(std::size_t count, At&& at, double width, double height, Blocked&& blocked) {
     for (std::size_t i = 0; i < count; ++i) {
         LabelPlacement& l = at(i);
-        l.kept = l.x >= 0.0 && l.y >= 0.0 && l.x + l.size.width <= width && l.y + l.size.height <= height;
+        l.kept = l.x >= 0.0 && l.y >= 0.0 && l.x + l.size.width <= width && l.y + l.size.height <= height &&
+                 !blocked(i);
         for (std::size_t j = 0; j < i && l.kept; ++j) {
             const LabelPlacement& k = at(j);
             if (k.kept && l.x < k.x + k.size.width && k.x < l.x + l.size.width && l.y < k.y + k.size.height &&

@@ -255,8 +255,19 @@ void PlaceLabels(const LabelFrame& frame, std::vector<ScreenLabel>& labels, std:
     }
 
     static_assert(kMaxScreenLabels < 0x10000);
+    // While the bar is shown, no axes' label stands on its strip.
+    const bool bar = frame.barCount > 0;
+    const double left = (frame.barStripClip[0] + 1.0) * 0.5 * vp.width;
+    const double right = (frame.barStripClip[1] + 1.0) * 0.5 * vp.width;
+    const double top = (1.0 - frame.barStripClip[3]) * 0.5 * vp.height;
+    const double bottom = (1.0 - frame.barStripClip[2]) * 0.5 * vp.height;
+    const auto onStrip = [&](std::size_t i) {
+        const LabelPlacement& p = labels[i].place;
+        return bar && labels[i].kind != LabelKind::ColorBar && p.x < right && left < p.x + p.size.width &&
+               p.y < bottom && top < p.y + p.size.height;
+    };
     DropOverlappingAt(labels.size(), [&](std::size_t i) -> LabelPlacement& { return labels[i].place; }, vp.width,
-                      vp.height);
+                      vp.height, onStrip);
 }
 
 }  // namespace QelGraphDrawer::Space

@@ -97,14 +97,18 @@ struct LabelFrame {
     const float* barClipY = nullptr;
     int barCount = 0;
     float barRightClipX = 0.82f;
+    // The bar's strip with its frame, in clip space (x left, right; y
+    // bottom, top): no axes' label is kept on it while the bar is shown.
+    std::array<float, 4> barStripClip{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Writes the frame's labels into `labels` (reserved to kMaxScreenLabels):
 // each tick's label beside its point on the edge nearest the eye, on the
 // side away from the box's middle; each axis's name beyond its labels at
 // the edge's middle; the bar's values right-aligned at barRightClipX, each
-// centred on its height. Then drops each that would overlap one before it
-// or leave the screen. `scratch` is working storage for the text.
+// centred on its height. Then drops each that would overlap one before it,
+// stand on the bar's strip or leave the screen. `scratch` is working
+// storage for the text.
 void PlaceLabels(const LabelFrame& frame, std::vector<ScreenLabel>& labels, std::u16string& scratch);
 
 }  // namespace QelGraphDrawer::Space

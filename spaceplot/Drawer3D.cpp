@@ -900,6 +900,8 @@ void Drawer3D::PrepareLabels(const AxesBox& box) {
         frame.barValues = bar.values;
         frame.barClipY = bar.clipY;
         frame.barCount = bar.count;
+        frame.barStripClip = {kColorBar.left - kColorBar.frame, kColorBar.right + kColorBar.frame,
+                              kColorBar.bottom - kColorBar.frame, kColorBar.top + kColorBar.frame};
     }
     PlaceLabels(frame, labels, axesLabelText);
     labelAtlas.Assign(labels, frame.fontSize);

@@ -300,7 +300,7 @@ TEST(AxesLabelsTest, KeptLabelsNeverOverlapOverACameraSweep) {
             }
         }
         DropOverlappingAt(labels.size(), [&](std::size_t i) -> LabelPlacement& { return labels[i]; }, viewport.width,
-                          viewport.height);
+                          viewport.height, [](std::size_t) { return false; });
         for (std::size_t i = 0; i < labels.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
                 const LabelPlacement& l = labels[i];

@@ -75,6 +75,16 @@ TEST_F(LabelsDrawerTest, NeverOverlapOverASweepOfCameraAnglesAndWindowSizes) {
             SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " yaw " << yaw << " pitch " << pitch);
             ASSERT_EQ(Spaceplot_SetCamera(handle, pitch, yaw, 0.8f), 1);
             ExpectApartAndOnScreen(Labels(), size.width, size.height);
+            // Nor on the colour bar's strip and its frame.
+            const double left = (kColorBar.left - kColorBar.frame + 1.0) * 0.5 * size.width;
+            const double right = (kColorBar.right + kColorBar.frame + 1.0) * 0.5 * size.width;
+            const double top = (1.0 - kColorBar.top - kColorBar.frame) * 0.5 * size.height;
+            const double bottom = (1.0 - kColorBar.bottom + kColorBar.frame) * 0.5 * size.height;
+            for (const ScreenLabel& l : Labels()) {
+                const LabelPlacement& p = l.place;
+                const bool onStrip = p.x < right && left < p.x + p.size.width && p.y < bottom && top < p.y + p.size.height;
+                EXPECT_FALSE(p.kept && l.kind != LabelKind::ColorBar && onStrip);
+            }
             ticks += static_cast<int>(Kept(LabelKind::Tick).size());
             names += static_cast<int>(Kept(LabelKind::AxisName).size());
             ++frames;
