@@ -806,7 +806,8 @@ void Drawer3D::ChangeAxes(Change&& change) {
     const bool beforeHostBoxSet = hostBoxSet;
     const AxesBox beforeHostBox = hostBox;
     change();
-    const bool drawn = axes || beforeAxes;
+    // The box is also the colour map's range: a map on shows its change too.
+    const bool drawn = axes || beforeAxes || colorMap != SPACEPLOT_COLOR_MAP_OFF;
     if (!initiated || !drawn) {
         return;
     }

@@ -194,9 +194,11 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetMultisampling(SpaceplotHandle hand
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_Pick(SpaceplotHandle handle, int x, int y, int* graphIndex, float* worldX,
                                                 float* worldY, float* worldZ);
 /* Colour by height. Function and parametric surfaces are coloured by their
- * height (the host's z) through the map, from the lowest defined z of every
- * graph (curves included) to the highest, and still lit; curves keep their
- * colour. A colour bar with the map stands at the right of the window.
+ * height (the host's z) through the map, over the z range of the axes' box
+ * (see Spaceplot_SetAxes: every defined point of every graph, curves
+ * included, or the host's box when set, whether or not the axes are shown),
+ * and still lit; curves keep their colour. A colour bar with the map and
+ * three to six z values stands at the right of the window.
  * Spaceplot_SetColorMap takes one of the codes below, works initiated or not
  * (the map is kept across Deinit, like the callbacks) and draws a frame when
  * initiated; any other code fails and changes nothing. All heights alike
@@ -260,14 +262,20 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetDpi(SpaceplotHandle handle, float*
  * faces farthest from the camera and its edges in a thin dark line, drawn
  * with depth. Off (0) by default; 1 turns them on, any other value fails.
  * The setting may be changed before Init and is kept across Deinit; an
- * initiated drawer draws one frame when it changes. The box is every
+ * initiated drawer draws one frame when it changes. Grid lines on the
+ * rounder values (multiples of the power of ten above the tick step) are
+ * stronger. Tick values ("%-6g", as the 2D labels) and the axis names x, y
+ * and z stand beside the box's edges nearest the camera, facing the screen,
+ * over the scene, in the 2D labels' font and size (black, or light grey on
+ * a dark background); a label that would overlap another is left out. The
+ * box is every
  * defined point of every graph, or the host's (Spaceplot_SetAxesBox, in the
  * host's x, y and z: a function's x and y and its value z). A host box fails
  * on a bound that is NaN, infinite or beyond float range, or a minimum above
  * its maximum; a minimum equal to its maximum is a flat box with one tick on
  * that axis. Spaceplot_ResetAxesBox returns to the graphs' box. Both draw a
- * frame only while the axes are on. Ticks fall on multiples of 1, 2 or 5
- * times a power of ten, as far apart on the screen as a label needs. */
+ * frame only while the axes or a colour map are on. Ticks fall on multiples of 1, 2 or 5 times a power of ten, as far
+ * apart on the screen as a label needs. */
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxes(SpaceplotHandle handle, int on);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetAxes(SpaceplotHandle handle, int* on);
 SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_SetAxesBox(SpaceplotHandle handle, double xMin, double xMax,
