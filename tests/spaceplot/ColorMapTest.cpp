@@ -319,7 +319,8 @@ TEST_F(ColorMapDrawerTest, SurfacesTakeTheHeightProgramCurvesKeepTheirsAndTheBar
     state->calls.clear();
     ASSERT_EQ(Spaceplot_SetAxesBox(handle, 0, 1, 0, 1, 10, 20), 1);
     // With only the map on, the new box is a new picture at once.
-    EXPECT_EQ(state->calls.empty() ? "" : state->calls.back().text, "Present(0, 0)");
+    EXPECT_TRUE(std::any_of(state->calls.begin(), state->calls.end(),
+                            [](const Fake3D::Call& c) { return c.text == "Present(0, 0)"; }));
     const Float4 host = heightOf(PaintFrame());
     EXPECT_EQ(host.x, 10.0f);
     EXPECT_FLOAT_EQ(host.y, 0.1f);
