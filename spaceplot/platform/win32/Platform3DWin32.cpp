@@ -16,6 +16,7 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,18 @@ public:
     }
 };
 
+// Views are only ever made without a description (the resource's own format,
+// its first mip, the whole texture); a description could not be translated.
+template <class Real, class Desc, class Interface, class Make>
+HResult WholeView(const Desc* desc, Interface** view, Make make) {
+    if (desc) {
+        return E_INVALIDARG;
+    }
+    ComPtr<std::remove_pointer_t<decltype(std::declval<const Real&>().Get())>> created;
+    HRESULT hr = make(created.GetAddressOf());
+    return Deliver<Real>(hr, std::move(created), view);
+}
+
 class RealDevice final : public Wrapped<RealDevice, Device, ID3D11Device> {
 public:
     using Wrapped::Wrapped;
@@ -166,14 +179,9 @@ public:
 
     HResult CreateRenderTargetView(Texture2D* resource, const RenderTargetViewDesc* desc,
                                    RenderTargetView** view) override {
-        // Views are only ever made without a description (the resource's own
-        // format and first mip); a description could not be translated.
-        if (desc) {
-            return E_INVALIDARG;
-        }
-        ComPtr<ID3D11RenderTargetView> created;
-        HRESULT hr = Get()->CreateRenderTargetView(NativeOf<RealTexture2D>(resource), nullptr, &created);
-        return Deliver<RealRenderTargetView>(hr, std::move(created), view);
+        return WholeView<RealRenderTargetView>(desc, view, [&](ID3D11RenderTargetView** created) {
+            return Get()->CreateRenderTargetView(NativeOf<RealTexture2D>(resource), nullptr, created);
+        });
     }
 
     HResult CreateDepthStencilView(Texture2D* resource, const DepthStencilViewDesc* desc,
@@ -251,13 +259,9 @@ public:
 
     HResult CreateShaderResourceView(Texture2D* resource, const ShaderResourceViewDesc* desc,
                                      ShaderResourceView** view) override {
-        // As with render target views: only the whole texture is ever viewed.
-        if (desc) {
-            return E_INVALIDARG;
-        }
-        ComPtr<ID3D11ShaderResourceView> created;
-        HRESULT hr = Get()->CreateShaderResourceView(NativeOf<RealTexture2D>(resource), nullptr, &created);
-        return Deliver<RealShaderResourceView>(hr, std::move(created), view);
+        return WholeView<RealShaderResourceView>(desc, view, [&](ID3D11ShaderResourceView** created) {
+            return Get()->CreateShaderResourceView(NativeOf<RealTexture2D>(resource), nullptr, created);
+        });
     }
 
     HResult CreateSamplerState(const SamplerDesc& desc, SamplerState** state) override {
