@@ -281,6 +281,50 @@ int FuzzSpaceplot(const std::uint8_t* data, std::size_t size) {
             }
             break;
         }
+        case 21: {
+            // The readable plot and the host's fit: axes, their box, colour by
+            // height, dpi, colours, picking, the present mode, and failures of
+            // the labels' text layer.
+            switch (in.Byte() % 9) {
+            case 0: r = Spaceplot_SetAxes(handle, in.Byte() % 4 ? in.Byte() % 2 : in.Int()); break;
+            case 1: {
+                double bounds[6];
+                for (double& b : bounds) b = in.Byte() % 2 ? static_cast<double>(in.Byte() % 16) - 8.0 : in.Double();
+                r = Spaceplot_SetAxesBox(handle, bounds[0], bounds[1], bounds[2], bounds[3], bounds[4], bounds[5]);
+                break;
+            }
+            case 2: r = Spaceplot_ResetAxesBox(handle); break;
+            case 3: r = Spaceplot_SetColorMap(handle, in.Byte() % 4 ? in.Byte() % SPACEPLOT_COLOR_MAP_COUNT : in.Int()); break;
+            case 4: r = Spaceplot_SetDpi(handle, in.Byte() % 2 ? 48.0f * static_cast<float>(1 + in.Byte() % 8)
+                                                                : static_cast<float>(in.Double()));
+                break;
+            case 5: {
+                const SpaceplotColors original = SPACEPLOT_COLORS_ORIGINAL, dark = SPACEPLOT_COLORS_DARK;
+                SpaceplotColors colors = in.Byte() % 2 ? original : dark;
+                if (in.Byte() % 4 == 0) colors.backgroundTop.red = static_cast<float>(in.Double());
+                if (in.Byte() % 8 == 0) colors.size = in.Int();
+                r = Spaceplot_SetColors(handle, in.Byte() % 8 ? &colors : nullptr);
+                break;
+            }
+            case 6: {
+                const int x = in.Byte() % 2 ? in.Byte() % 200 : in.Int();
+                const int y = in.Byte() % 2 ? in.Byte() % 150 : in.Int();
+                float world[3] = {0, 0, 0};
+                nullOutput = in.Byte() % 8 == 0;
+                r = Spaceplot_Pick(handle, x, y, nullOutput ? nullptr : &value, &world[0], &world[1], &world[2]);
+                break;
+            }
+            case 7: r = Spaceplot_SetPresentMode(handle, in.Byte() % 4 ? in.Byte() % 3 : in.Int()); break;
+            default:
+                if (in.Byte() % 2) {
+                    fake->text.FailNth(1 + in.Byte() % 16);
+                } else {
+                    fake->text.ClearFailures();
+                }
+                continue;
+            }
+            break;
+        }
         default: {
             const int x = in.Int(), y = in.Int();
             r = Spaceplot_HandleMouseMove(handle, x, y, in.Byte() % 2 ? SPACEPLOT_HELD_ZOOM : SPACEPLOT_HELD_ROTATE);
@@ -293,22 +337,28 @@ int FuzzSpaceplot(const std::uint8_t* data, std::size_t size) {
         }
         Check(r == 1 || value == kUnwritten, "an output is written only on success");
         Check(fake->misuse.empty(), fake->misuse.empty() ? "" : fake->misuse.front().c_str());
+        Check(fake->text.misuse.empty(), fake->text.misuse.empty() ? "" : fake->text.misuse.front().c_str());
         CheckCamera(drawer);
         fake->calls.clear();
+        fake->text.ClearLog();
     }
 
     host.plain = true;
     fake->ClearFailures();
+    fake->text.ClearFailures();
     fake->SetClientRect(kWindow, P::Rect{0, 0, 200, 150});
     if (drawer.IsInitiated()) {
         Check(Spaceplot_Deinit(handle) == 1, "afterwards the drawer can be de-initialised");
     }
+    // Presented again, so that the frame below is counted by its present.
+    Check(Spaceplot_SetPresentMode(handle, SPACEPLOT_PRESENT_AUTOMATIC) == 1, "afterwards the mode can be reset");
     Check(Spaceplot_Init(handle, kWindow) == 1, "afterwards the drawer can be initialised");
     fake->calls.clear();
     Check(Spaceplot_HandlePaint(handle) == 1 && Presents(*fake) == 1, "afterwards the drawer can draw");
     CheckCamera(drawer);
     Check(Spaceplot_Destroy(handle) == 1, "the drawer can be destroyed");
     Check(fake->Leaks().empty(), "after Destroy no platform object is alive");
+    Check(fake->text.Live().empty(), "after Destroy no object of the labels' text layer is alive");
     Check(fake->misuse.empty(), "the fake saw no misuse (over-release and the like)");
     return 0;
 }
