@@ -932,30 +932,36 @@ void Renderer3D::DrawAxes() {
     if (total == 0 || !objects.axesVertexBuffer) {
         return;
     }
+    // The lines are curves in fixed colours: the curve programs draw them.
+    BindRewrittenVertices(objects.axesVertexBuffer.Get(), axesLines.data(),
+                          total * static_cast<std::uint32_t>(sizeof(CurveVertex)), objects.curveVertexShader.Get(),
+                          objects.curvePixelShader.Get(), objects.curveInputLayout.Get(), sizeof(CurveVertex),
+                          PrimitiveTopology::LineList);
     DeviceContext& context = *objects.context.Get();
-    const Platform3D::Box written{0, 0, 0, total * static_cast<std::uint32_t>(sizeof(CurveVertex)), 1, 1};
-    context.UpdateSubresource(objects.axesVertexBuffer.Get(), 0, &written, axesLines.data(), 0, 0);
-    // The lines are curves in two fixed colours: the curve programs draw them.
-    BindLineOrStrip(objects.curveVertexShader.Get(), objects.curvePixelShader.Get(), objects.curveInputLayout.Get(),
-                    objects.axesVertexBuffer.Get(), sizeof(CurveVertex), PrimitiveTopology::LineList);
+    const auto drawInColor = [&](const Float4& color, std::uint32_t count, std::uint32_t start) {
+        if (count > 0) {
+            context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &color, 0, 0);
+            context.Draw(count, start);
+        }
+    };
+    // The edges first: the outermost grid lines lie on them, at the same
+    // depth, and the depth test then keeps the edges' colour. Then the
+    // strong grid lines before the weak: where they cross, the strong one shows.
+    const std::uint32_t weak = axesCounts.grid - axesCounts.major;
+    drawInColor(kAxesEdgeColor, axesCounts.edges, axesCounts.grid);
+    drawInColor(kAxesGridColor, axesCounts.major, weak);
+    drawInColor(kAxesWeakGridColor, weak, 0);
+}
+
+void Renderer3D::BindRewrittenVertices(Buffer* vertexBuffer, const void* vertices, std::uint32_t bytes,
+                                       VertexShader* vertexShader, PixelShader* pixelShader, InputLayout* layout,
+                                       std::uint32_t stride, PrimitiveTopology topology) {
+    DeviceContext& context = *objects.context.Get();
+    const Platform3D::Box written{0, 0, 0, bytes, 1, 1};
+    context.UpdateSubresource(vertexBuffer, 0, &written, vertices, 0, 0);
+    BindLineOrStrip(vertexShader, pixelShader, layout, vertexBuffer, stride, topology);
     Buffer* objectBuffer = objects.objectConstantBuffer.Get();
     context.VSSetConstantBuffers(1, 1, &objectBuffer);
-    // The edges first: the outermost grid lines lie on them, at the same
-    // depth, and the depth test then keeps the edges' colour.
-    if (axesCounts.edges > 0) {
-        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesEdgeColor, 0, 0);
-        context.Draw(axesCounts.edges, axesCounts.grid);
-    }
-    // The strong grid lines before the weak: where they cross, the strong one shows.
-    const std::uint32_t weak = axesCounts.grid - axesCounts.major;
-    if (axesCounts.major > 0) {
-        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesGridColor, 0, 0);
-        context.Draw(axesCounts.major, weak);
-    }
-    if (weak > 0) {
-        context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &kAxesWeakGridColor, 0, 0);
-        context.Draw(weak, 0);
-    }
 }
 
 // ---- Frames copied into the window ----------------------------------------

@@ -285,6 +285,12 @@ private:
                          Platform3D::PrimitiveTopology topology);
     void CreateAxesObjects();
     void DrawAxes();
+    // The first `bytes` of a vertex buffer written from `vertices`, then the
+    // programs bound to draw from it, with the object constants (its colour).
+    void BindRewrittenVertices(Platform3D::Buffer* vertexBuffer, const void* vertices, std::uint32_t bytes,
+                               Platform3D::VertexShader* vertexShader, Platform3D::PixelShader* pixelShader,
+                               Platform3D::InputLayout* layout, std::uint32_t stride,
+                               Platform3D::PrimitiveTopology topology);
     void CreateLabelObjects();
     void ReleaseLabelObjects();
     // Uploads the atlas when it changed and writes the frame's quads.

@@ -200,15 +200,13 @@ void Renderer3D::DrawLabels() {
     if (labelVertexCount == 0 || !objects.labelAtlasView) {
         return;
     }
+    BindRewrittenVertices(objects.labelVertexBuffer.Get(), labelVertices.data(),
+                          labelVertexCount * static_cast<std::uint32_t>(sizeof(LabelVertex)),
+                          objects.labelVertexShader.Get(), objects.labelPixelShader.Get(),
+                          objects.labelInputLayout.Get(), sizeof(LabelVertex), PrimitiveTopology::TriangleList);
     DeviceContext& context = *objects.context.Get();
-    const Platform3D::Box written{0, 0, 0, labelVertexCount * static_cast<std::uint32_t>(sizeof(LabelVertex)), 1, 1};
-    context.UpdateSubresource(objects.labelVertexBuffer.Get(), 0, &written, labelVertices.data(), 0, 0);
-    BindLineOrStrip(objects.labelVertexShader.Get(), objects.labelPixelShader.Get(), objects.labelInputLayout.Get(),
-                    objects.labelVertexBuffer.Get(), sizeof(LabelVertex), PrimitiveTopology::TriangleList);
     const Float4 color = LabelColor();
     context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &color, 0, 0);
-    Buffer* objectBuffer = objects.objectConstantBuffer.Get();
-    context.VSSetConstantBuffers(1, 1, &objectBuffer);
     ShaderResourceView* view = objects.labelAtlasView.Get();
     context.PSSetShaderResources(0, 1, &view);
     SamplerState* sampler = objects.labelSampler.Get();

@@ -121,17 +121,7 @@ public:
         state.Log(id, "PSSetShader(" + L(shader) + ", " + (instances ? "instances" : "null") + ", " +
                   Num(std::uint64_t{count}) + ")");
     }
-    std::string Buffers(std::uint32_t count, P::Buffer* const* buffers) const {
-        if (!buffers) return "null";
-        std::string list = "[";
-        for (std::uint32_t i = 0; i < count; ++i) list += (i ? ", " : "") + L(buffers[i]);
-        return list + "]";
-    }
-    void VSSetConstantBuffers(std::uint32_t slot, std::uint32_t count, P::Buffer* const* buffers) override {
-        state.Log(id, "VSSetConstantBuffers(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
-                  Buffers(count, buffers) + ")");
-    }
-    void IASetInputLayout(P::InputLayout* layout) override { state.Log(id, "IASetInputLayout(" + L(layout) + ")"); }
+    // An array argument of objects, by label.
     template <class T>
     std::string Objects(std::uint32_t count, T* const* items) const {
         if (!items) return "null";
@@ -139,6 +129,11 @@ public:
         for (std::uint32_t i = 0; i < count; ++i) list += (i ? ", " : "") + L(items[i]);
         return list + "]";
     }
+    void VSSetConstantBuffers(std::uint32_t slot, std::uint32_t count, P::Buffer* const* buffers) override {
+        state.Log(id, "VSSetConstantBuffers(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
+                  Objects(count, buffers) + ")");
+    }
+    void IASetInputLayout(P::InputLayout* layout) override { state.Log(id, "IASetInputLayout(" + L(layout) + ")"); }
     void PSSetShaderResources(std::uint32_t slot, std::uint32_t count, P::ShaderResourceView* const* views) override {
         state.Log(id, "PSSetShaderResources(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
                   Objects(count, views) + ")");
@@ -155,7 +150,7 @@ public:
                             const std::uint32_t* strides, const std::uint32_t* offsets) override {
         const auto show = [](const std::uint32_t& v) { return std::to_string(v); };
         state.Log(id, "IASetVertexBuffers(" + Num(std::uint64_t{slot}) + ", " + Num(std::uint64_t{count}) + ", " +
-                  Buffers(count, buffers) + ", " + List<std::uint32_t>(count, strides, +show) + ", " +
+                  Objects(count, buffers) + ", " + List<std::uint32_t>(count, strides, +show) + ", " +
                   List<std::uint32_t>(count, offsets, +show) + ")");
     }
     void IASetIndexBuffer(P::Buffer* buffer, P::Format format, std::uint32_t offset) override {
