@@ -45,11 +45,12 @@ void LabelGlyphs::Release() {
     text.reset();
 }
 
-void LabelGlyphs::Draw(const LabelAtlas& atlas, double fontSize, std::vector<std::uint8_t>& pixels) {
+void LabelGlyphs::Draw(const LabelAtlas& atlas, std::uint32_t rows, double fontSize,
+                       std::vector<std::uint8_t>& pixels) {
     if (!Created()) {
         throw SpaceplotRuntimeException("Internal error: the labels' text system is not made!");
     }
-    const std::uint32_t height = atlas.Height();
+    const std::uint32_t height = rows;
     const std::uint32_t stride = 4 * kAtlasWidth;
     pixels.resize(std::size_t{stride} * height);
 
@@ -80,6 +81,9 @@ void LabelGlyphs::Draw(const LabelAtlas& atlas, double fontSize, std::vector<std
     target->Clear(P::ColorF{0.0f, 0.0f, 0.0f, 0.0f});
     try {
         for (const AtlasSlot& slot : atlas.Slots()) {
+            if (slot.y + slot.height > rows) {
+                continue;
+            }
             Ref<P::TextLayout> layout;
             ThrowIfFailed(writeFactory->CreateTextLayout(slot.text.chars.data(), slot.text.length, format.Get(),
                                                          static_cast<float>(slot.width),

@@ -27,11 +27,11 @@ public:
     void Release();
     bool Created() const { return text != nullptr; }
 
-    // Draws each slot's text at its place, `fontSize` pixels, into `pixels`:
-    // kAtlasWidth x atlas.Height() BGRA pixels, rows 4 * kAtlasWidth bytes
-    // apart. The bitmap and its target live only for the call. Throws on a
-    // failure, leaving `pixels` undefined.
-    void Draw(const LabelAtlas& atlas, double fontSize, std::vector<std::uint8_t>& pixels);
+    // Draws the text of each slot that lies within the first `rows` rows at
+    // its place, `fontSize` pixels, into `pixels`: kAtlasWidth x rows BGRA
+    // pixels, rows 4 * kAtlasWidth bytes apart. The bitmap and its target
+    // live only for the call. Throws on a failure, leaving `pixels` undefined.
+    void Draw(const LabelAtlas& atlas, std::uint32_t rows, double fontSize, std::vector<std::uint8_t>& pixels);
 
 private:
     std::unique_ptr<Platform2D::System> text;

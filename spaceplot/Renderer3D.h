@@ -41,6 +41,9 @@ struct LabelVertex {
 static_assert(sizeof(LabelVertex) == 32 && std::is_trivially_copyable_v<LabelVertex>);
 // Two triangles a label.
 constexpr std::uint32_t kMaxLabelVertices = static_cast<std::uint32_t>(kMaxScreenLabels) * 6;
+// The tallest atlas texture: what a device of the lowest feature level the
+// library runs on (9_3) can make.
+constexpr std::uint32_t kMaxAtlasRows = 4096;
 
 class Renderer3D {
 public:
@@ -322,6 +325,7 @@ private:
     const LabelAtlas* frameAtlas = nullptr;
     double labelFontSize = kAxesLabelFontSize;
     std::uint64_t uploadedGeneration = 0;
+    std::uint32_t uploadedRows = 0;
     std::uint32_t labelVertexCount = 0;
     std::vector<LabelVertex> labelVertices;
     std::vector<std::uint8_t> atlasPixels;

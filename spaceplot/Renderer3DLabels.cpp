@@ -123,9 +123,12 @@ void Renderer3D::ReleaseLabelObjects() {
 }
 
 void Renderer3D::UploadAtlas() {
-    glyphs.Draw(*frameAtlas, labelFontSize, atlasPixels);
-    const Texture2DDesc desc{kAtlasWidth,           frameAtlas->Height(), 1, 1, Format::B8G8R8A8Unorm, {1, 0},
-                             Usage::Immutable,      kBindShaderResource,  0, 0};
+    // An atlas taller than every device's texture (many labels at a high
+    // dpi) keeps its first rows; the labels beyond them are not drawn.
+    const std::uint32_t rows = std::min(frameAtlas->Height(), kMaxAtlasRows);
+    glyphs.Draw(*frameAtlas, rows, labelFontSize, atlasPixels);
+    const Texture2DDesc desc{kAtlasWidth,      rows, 1, 1, Format::B8G8R8A8Unorm, {1, 0},
+                             Usage::Immutable, kBindShaderResource, 0, 0};
     const SubresourceData data{atlasPixels.data(), 4 * kAtlasWidth, 0};
     Ref<Texture2D> texture;
     Ref<ShaderResourceView> view;
@@ -136,6 +139,7 @@ void Renderer3D::UploadAtlas() {
     objects.labelAtlasView = std::move(view);
     objects.labelAtlas = std::move(texture);
     uploadedGeneration = frameAtlas->Generation();
+    uploadedRows = rows;
 }
 
 void Renderer3D::PrepareLabelFrame(const Viewport& viewport) {
@@ -158,7 +162,7 @@ void Renderer3D::PrepareLabelFrame(const Viewport& viewport) {
         }
     }
     const std::vector<AtlasSlot>& slots = frameAtlas->Slots();
-    const float atlasHeight = static_cast<float>(frameAtlas->Height());
+    const float atlasHeight = static_cast<float>(uploadedRows);
     const float atlasWidth = static_cast<float>(kAtlasWidth);
     LabelVertex* out = labelVertices.data();
     std::uint32_t count = 0;
@@ -167,6 +171,9 @@ void Renderer3D::PrepareLabelFrame(const Viewport& viewport) {
             continue;
         }
         const AtlasSlot& slot = slots[label.slot];
+        if (slot.y + slot.height > uploadedRows) {
+            continue;
+        }
         // Whole pixels, so that each texel lands on one pixel.
         const double left = std::round(label.place.x);
         const double top = std::round(label.place.y);

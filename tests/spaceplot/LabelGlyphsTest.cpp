@@ -356,5 +356,55 @@ TEST_F(LabelGlyphsTest, TheColourBarsLabelsAloneAndInThePicture) {
     EXPECT_FALSE(DrawsLabels(PaintFrame()));
 }
 
+// Many labels at a high dpi can make an atlas taller than a texture may be:
+// its first rows are drawn and uploaded, and only the labels within them shown.
+TEST(LabelAtlasRowsTest, AnAtlasTallerThanATextureKeepsItsFirstRows) {
+    Fake3D::FakeSystem system;
+    Renderer3D renderer(system);
+    void* const window = reinterpret_cast<void*>(std::uintptr_t{0x1234});
+    renderer.Init(window);
+    renderer.SetAxesEnabled(true);
+    // 200 distinct texts of six characters at 120 pixels: two a shelf, 161 rows a shelf.
+    std::vector<ScreenLabel> labels;
+    for (int i = 0; i < 200; ++i) {
+        ScreenLabel l;
+        l.text = MakeLabelText(u"L" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26 % 26)) +
+                               std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"xyz");
+        l.place.x = 10.0 * (i % 50);
+        l.place.y = 10.0 * (i / 50);
+        l.place.size = {1.0, 1.0};
+        l.place.kept = true;
+        labels.push_back(l);
+    }
+    LabelAtlas atlas;
+    atlas.Reserve();
+    ASSERT_TRUE(atlas.Assign(labels, 120.0));
+    ASSERT_GT(atlas.Height(), kMaxAtlasRows);
+    renderer.SetLabels(&labels, &atlas, 120.0);
+    const Viewport viewport{0.0f, 0.0f, 800.0f, 600.0f, 0.0f, 1.0f};
+    renderer.DrawFrame(viewport, SceneConstants{}, {});
+
+    const Fake2D::FakeState& text = system.state->text;
+    ASSERT_EQ(text.Count("CreateBitmap"), 1);
+    EXPECT_EQ(text.Calls("CreateBitmap").front()->Arg("height"), kMaxAtlasRows);
+    std::size_t within = 0;
+    for (const AtlasSlot& slot : atlas.Slots()) within += slot.y + slot.height <= kMaxAtlasRows ? 1 : 0;
+    EXPECT_LT(within, atlas.Slots().size());
+    EXPECT_GT(within, 0u);
+    EXPECT_EQ(text.Count("DrawTextLayout"), static_cast<int>(within));
+    ASSERT_TRUE(renderer.Held().labelAtlas);
+    Texture2DDesc desc{};
+    const_cast<Texture2D*>(renderer.Held().labelAtlas.Get())->GetDesc(&desc);
+    EXPECT_EQ(desc.height, kMaxAtlasRows);
+    // Every label whose text is within the rows has its quad, and no quad
+    // reaches beyond them.
+    EXPECT_EQ(renderer.LabelVertexCount(), 6 * within);
+    for (std::uint32_t i = 0; i < renderer.LabelVertexCount(); ++i)
+        EXPECT_LE(renderer.LabelVertices()[i].texcoord.y, 1.0f) << i;
+    renderer.Deinit();
+    EXPECT_TRUE(text.Live().empty());
+    EXPECT_TRUE(system.state->Leaks().empty());
+}
+
 }  // namespace
 }  // namespace QelGraphDrawer::Space::Testing
