@@ -49,6 +49,7 @@ enum class Format : std::uint32_t {  // DXGI_FORMAT
     R32Uint = 42,
     D24UnormS8Uint = 45,
     R16Uint = 57,
+    B8G8R8A8Unorm = 87,
 };
 
 enum class DriverType : std::uint32_t { Unknown = 0, Hardware = 1, Reference = 2, Null = 3, Software = 4, Warp = 5 };

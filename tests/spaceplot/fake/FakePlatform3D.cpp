@@ -628,6 +628,7 @@ std::string FormatName(P::Format format) {
         case P::Format::R8G8B8A8Unorm: return "R8G8B8A8Unorm";
         case P::Format::D24UnormS8Uint: return "D24UnormS8Uint";
         case P::Format::R32G32B32A32Float: return "R32G32B32A32Float";
+        case P::Format::B8G8R8A8Unorm: return "B8G8R8A8Unorm";
     }
     return "Format" + std::to_string(static_cast<std::uint32_t>(format));
 }
