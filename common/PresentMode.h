@@ -54,27 +54,23 @@ bool ChoosesCopy(System& system, PresentMode mode, Platform::WindowHandle window
 }
 
 // Copies width x height 32-bit pixels, rows `stride` bytes apart and the top
-// row first, to the window's client area. `rgba`: the bytes are red, green,
-// blue, alpha (else blue, green, red). A copy GDI refuses is not acted on,
-// as a failed present is not: the next frame copies again.
+// row first, to the window's client area. The bytes are blue, green, red and
+// one GDI ignores: the order a window's DC holds, so GDI copies the rows
+// without converting a pixel. A copy GDI refuses is not acted on, as a
+// failed present is not: the next frame copies again.
 template <class System>
 void CopyToWindow(System& system, Platform::WindowHandle window, const void* bits, std::uint32_t width,
-                  std::uint32_t height, std::uint32_t stride, bool rgba) {
+                  std::uint32_t height, std::uint32_t stride) {
     if (width == 0 || height == 0 || stride % 4 != 0 || stride / 4 < width) {
         return;
     }
     Platform::BitmapInfo info{};
-    info.size = 40;  // the header alone; the masks follow it
+    info.size = sizeof info;
     info.width = static_cast<std::int32_t>(stride / 4);
     info.height = -static_cast<std::int32_t>(height);
     info.planes = 1;
     info.bitCount = 32;
-    info.compression = rgba ? Platform::kBiBitfields : Platform::kBiRgb;
-    if (rgba) {
-        info.masks[0] = 0x000000ffu;
-        info.masks[1] = 0x0000ff00u;
-        info.masks[2] = 0x00ff0000u;
-    }
+    info.compression = Platform::kBiRgb;
     const Platform::DcHandle dc = system.GetDC(window);
     if (dc == nullptr) {
         return;

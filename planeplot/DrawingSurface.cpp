@@ -194,7 +194,7 @@ void DrawingSurface::CopyToWindow() {
     if (P::Failed(copyTarget->CopyPixels(stride, static_cast<std::uint32_t>(copyRows.size()), copyRows.data()))) {
         return;
     }
-    QelGraphDrawer::CopyToWindow(system, hwnd, copyRows.data(), copyWidth, copyHeight, stride, false);
+    QelGraphDrawer::CopyToWindow(system, hwnd, copyRows.data(), copyWidth, copyHeight, stride);
 }
 
 FrameResources DrawingSurface::WindowResources() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -47,6 +48,12 @@ BackgroundQuad QuadOf(const SpaceplotColors& colors) {
                            {{1.0f, 1.0f, 0.0f, 1.0f}, top}}};
 }
 static_assert(sizeof(BackgroundQuad) == 128);
+
+// What the window is drawn in. The copy route draws blue first, the order of
+// GDI's plain 32-bit rows: they go to the window as they are, where red first
+// has GDI convert every pixel of every frame (under Wine nearly all that the
+// copy itself costs).
+Format WindowColorFormat(bool copies) { return copies ? Format::B8G8R8A8Unorm : Format::R8G8B8A8Unorm; }
 
 }  // namespace
 
@@ -384,7 +391,7 @@ void Renderer3D::DrawFrame(const Viewport& viewport, const SceneConstants& scene
                   objects.multisampleRasterizerState.Get(), viewport, scene, graphs);
         Texture2D* const resolved = copies ? objects.copyTarget.Get() : objects.backBuffer.Get();
         objects.context->ResolveSubresource(resolved, 0, objects.multisampleTarget.Get(), 0,
-                                            Format::R8G8B8A8Unorm);
+                                            WindowColorFormat(copies));
     } else {
         DrawScene(objects.renderTargetView.Get(), objects.depthStencilView.Get(), objects.rasterizerState.Get(),
                   viewport, scene, graphs);
@@ -529,7 +536,10 @@ bool Renderer3D::SupportsSamples(std::uint32_t count) {
     if (count < 2 || count > kMaxSampleCount) {
         return false;
     }
-    for (Format format : {Format::R8G8B8A8Unorm, Format::D24UnormS8Uint}) {
+    // A picture drawn to memory is red first at any route, so the copy
+    // route's own format is asked about besides.
+    const Format formats[] = {Format::R8G8B8A8Unorm, Format::D24UnormS8Uint, WindowColorFormat(true)};
+    for (const Format format : std::span<const Format>(formats, copies ? 3 : 2)) {
         std::uint32_t levels = 0;
         const HResult hr = objects.device->CheckMultisampleQualityLevels(format, count, &levels);
         if (IsDeviceLost(hr)) {
@@ -543,18 +553,19 @@ bool Renderer3D::SupportsSamples(std::uint32_t count) {
 }
 
 Ref<Texture2D> Renderer3D::CreateColorTexture(std::uint32_t width, std::uint32_t height, std::uint32_t count,
-                                              Usage usage, std::uint32_t bindFlags, std::uint32_t cpuAccessFlags) {
-    const Texture2DDesc desc{width, height, 1, 1, Format::R8G8B8A8Unorm, {count, 0}, usage, bindFlags,
-                             cpuAccessFlags, 0};
+                                              Usage usage, std::uint32_t bindFlags, std::uint32_t cpuAccessFlags,
+                                              Format format) {
+    const Texture2DDesc desc{width, height, 1, 1, format, {count, 0}, usage, bindFlags, cpuAccessFlags, 0};
     Ref<Texture2D> texture;
     ThrowIfFailed(objects.device->CreateTexture2D(desc, nullptr, texture.Put()),
                   "Internal error: cannot create a colour target!");
     return texture;
 }
 
-Renderer3D::Targets Renderer3D::CreateTargets(std::uint32_t width, std::uint32_t height, std::uint32_t count) {
+Renderer3D::Targets Renderer3D::CreateTargets(std::uint32_t width, std::uint32_t height, std::uint32_t count,
+                                              Format colorFormat) {
     Targets targets;
-    targets.color = CreateColorTexture(width, height, count, Usage::Default, kBindRenderTarget, 0);
+    targets.color = CreateColorTexture(width, height, count, Usage::Default, kBindRenderTarget, 0, colorFormat);
     ThrowIfFailed(objects.device->CreateRenderTargetView(targets.color.Get(), nullptr, targets.colorView.Put()),
                   "Internal error: cannot create RenderTargetView!");
     const Texture2DDesc depthDesc{width, height, 1, 1, Format::D24UnormS8Uint, {count, 0}, Usage::Default,
@@ -579,7 +590,7 @@ void Renderer3D::CreateMultisampling(std::uint32_t count) {
         ThrowIfFailed(objects.swapChain->GetBuffer(0, backBuffer.Put()), "Internal error: cannot access backbuffer!");
         backBuffer->GetDesc(&backBufferDesc);
     }
-    Targets targets = CreateTargets(backBufferDesc.width, backBufferDesc.height, count);
+    Targets targets = CreateTargets(backBufferDesc.width, backBufferDesc.height, count, WindowColorFormat(copies));
     Ref<RasterizerState> rasterizer = CreateRasterizer(true);
     ReleaseMultisampling();
     objects.backBuffer = std::move(backBuffer);
@@ -984,11 +995,12 @@ void Renderer3D::CreateCopyTargets() {
     // A texture has at least one pixel each way; a collapsed client copies nothing.
     const std::uint32_t width = std::max(Platform::Extent(client.left, client.right), 1u);
     const std::uint32_t height = std::max(Platform::Extent(client.top, client.bottom), 1u);
-    objects.copyTarget = CreateColorTexture(width, height, 1, Usage::Default, kBindRenderTarget, 0);
+    const Format format = WindowColorFormat(true);
+    objects.copyTarget = CreateColorTexture(width, height, 1, Usage::Default, kBindRenderTarget, 0, format);
     ThrowIfFailed(objects.device->CreateRenderTargetView(objects.copyTarget.Get(), nullptr,
                                                          objects.renderTargetView.Put()),
                   "Internal error: cannot create RenderTargetView!");
-    objects.copyStaging = CreateColorTexture(width, height, 1, Usage::Staging, 0, kCpuAccessRead);
+    objects.copyStaging = CreateColorTexture(width, height, 1, Usage::Staging, 0, kCpuAccessRead, format);
 }
 
 void Renderer3D::ReleaseCopyTargets() {
@@ -1011,7 +1023,7 @@ void Renderer3D::CopyFrameToWindow() {
         return;
     }
     if (mapped.data != nullptr) {
-        CopyToWindow(system, window, mapped.data, desc.width, desc.height, mapped.rowPitch, true);
+        CopyToWindow(system, window, mapped.data, desc.width, desc.height, mapped.rowPitch);
     }
     context.Unmap(objects.copyStaging.Get(), 0);
 }

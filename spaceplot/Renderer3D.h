@@ -260,10 +260,12 @@ private:
     bool SupportsSamples(std::uint32_t count);
     void CreateMultisampling(std::uint32_t count);
     void ReleaseMultisampling();
-    Ref<Platform3D::Texture2D> CreateColorTexture(std::uint32_t width, std::uint32_t height, std::uint32_t count,
-                                                  Platform3D::Usage usage, std::uint32_t bindFlags,
-                                                  std::uint32_t cpuAccessFlags);
-    Targets CreateTargets(std::uint32_t width, std::uint32_t height, std::uint32_t count);
+    Ref<Platform3D::Texture2D> CreateColorTexture(
+        std::uint32_t width, std::uint32_t height, std::uint32_t count, Platform3D::Usage usage,
+        std::uint32_t bindFlags, std::uint32_t cpuAccessFlags,
+        Platform3D::Format format = Platform3D::Format::R8G8B8A8Unorm);
+    Targets CreateTargets(std::uint32_t width, std::uint32_t height, std::uint32_t count,
+                          Platform3D::Format colorFormat = Platform3D::Format::R8G8B8A8Unorm);
     Ref<Platform3D::RasterizerState> CreateRasterizer(bool multisample);
     void DrawScene(Platform3D::RenderTargetView* target, Platform3D::DepthStencilView* depth,
                    Platform3D::RasterizerState* rasterizer, const Viewport& viewport, const SceneConstants& scene,

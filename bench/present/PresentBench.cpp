@@ -4,7 +4,7 @@
 // window filling one, 2D with fast lines off and on, 3D at 1 and 4 samples.
 // Prints the median of each and the ratio copy / direct (goal: at most 1.2).
 // A benchmark, not a test: nothing fails.
-//   present_bench.exe [frames]
+//   present_bench.exe [frames] [2d|3d]      (both libraries unless one is named)
 
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "planeplot/PlaneplotExports.h"
@@ -137,6 +138,9 @@ void Print(const char* what, Figures direct, Figures copy) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 30;
+    // The 2D frame with default lines takes most of a run: the 3D figures alone come back in seconds.
+    const char* only = argc > 2 ? argv[2] : "";
+    const bool plane2d = std::strcmp(only, "3d") != 0, space3d = std::strcmp(only, "2d") != 0;
     HMODULE planeModule = LoadLibraryW(L"Planeplot.dll");
     HMODULE spaceModule = LoadLibraryW(L"Spaceplot.dll");
     if (!planeModule || !spaceModule || !winhost::ResolveAll(planeModule, plane).empty() ||
@@ -148,6 +152,9 @@ int main(int argc, char** argv) {
                 frames);
     std::printf("%-22s %8s %8s %6s   %8s %8s %6s\n", "", "frame", "copy", "ratio", "drag", "copy", "ratio");
     for (const bool fast : {false, true}) {
+        if (!plane2d) {
+            break;
+        }
         static bool fastLines;
         fastLines = fast;
         auto setUp = [](PlaneplotExports& api, void* h) { api.SetUpdateGraphCallback(h, PlaneUpdate); };
@@ -159,6 +166,9 @@ int main(int argc, char** argv) {
         Print(fast ? "2D, fast lines" : "2D, default lines", direct, copy);
     }
     for (const int samples : {1, 4}) {
+        if (!space3d) {
+            break;
+        }
         static int sampleCount;
         sampleCount = samples;
         auto setUp = [](SpaceplotExports& api, void* h) {

@@ -15,10 +15,8 @@ constexpr std::int32_t kGwlStyle = -16;          // GWL_STYLE
 constexpr std::uint32_t kWsChild = 0x40000000u;  // WS_CHILD
 constexpr std::uint32_t kDibRgbColors = 0;       // DIB_RGB_COLORS
 constexpr std::uint32_t kBiRgb = 0;              // BI_RGB
-constexpr std::uint32_t kBiBitfields = 3;        // BI_BITFIELDS
 
-// BITMAPINFOHEADER followed by the three colour masks that BI_BITFIELDS
-// reads (red, green, blue); BI_RGB leaves them unread.
+// BITMAPINFOHEADER: 32-bit BI_RGB rows read nothing after it.
 struct BitmapInfo {
     std::uint32_t size;
     std::int32_t width;
@@ -31,9 +29,8 @@ struct BitmapInfo {
     std::int32_t yPelsPerMeter;
     std::uint32_t clrUsed;
     std::uint32_t clrImportant;
-    std::uint32_t masks[3];
 };
-static_assert(sizeof(BitmapInfo) == 52);
+static_assert(sizeof(BitmapInfo) == 40);
 
 // The calls themselves, the same in both libraries' systems (Platform2D.h
 // and Platform3D.h derive their System from this).

@@ -138,17 +138,29 @@ TEST_F(PresentModeTest, CopyModeDrawsIntoItsTextureAndCopiesTheRowsIntoTheWindow
         ASSERT_NE(held.copyTarget.Get(), nullptr);
         ASSERT_NE(held.copyStaging.Get(), nullptr);
         const std::string target = Label(held.copyTarget.Get()), staging = Label(held.copyStaging.Get());
+        // Blue first from the drawn target to the staging copy, so that GDI
+        // takes the rows as they are.
+        for (const Texture2D* texture : {held.copyTarget.Get(), held.copyStaging.Get(), held.multisampleTarget.Get()}) {
+            if (texture == nullptr) continue;
+            SCOPED_TRACE(Label(texture));
+            Texture2DDesc desc{};
+            const_cast<Texture2D*>(texture)->GetDesc(&desc);
+            EXPECT_EQ(desc.format, Format::B8G8R8A8Unorm);
+            EXPECT_EQ(desc.sampleDesc.count, texture == held.multisampleTarget.Get() ? std::uint32_t(samples) : 1u);
+        }
+        EXPECT_EQ(held.multisampleTarget.Get() != nullptr, samples > 1);
         const std::size_t textures = state->textureDescs.size();
         const std::vector<std::string> frame = PaintFrame();
         EXPECT_EQ(state->textureDescs.size(), textures) << "nothing is made for a frame";
         EXPECT_FALSE(Has(frame, "Present"));
         if (samples > 1) {
-            EXPECT_TRUE(Has(frame, "ResolveSubresource(" + target + ", 0, "));
+            EXPECT_TRUE(Has(frame, "ResolveSubresource(" + target + ", 0, " + Label(held.multisampleTarget.Get()) +
+                                       ", 0, B8G8R8A8Unorm)"));
         } else {
             EXPECT_TRUE(Has(frame, "OMSetRenderTargets(1, [" + Label(held.renderTargetView.Get()) + "]"));
         }
         // The copy: once every binding is taken back, the texture to its
-        // staging copy, read, into the window with the RGBA masks, given back.
+        // staging copy, read, into the window as plain BI_RGB rows, given back.
         const auto at = std::find(frame.begin(), frame.end(), "CopyResource(" + staging + ", " + target + ")");
         ASSERT_NE(at, frame.end());
         const std::vector<std::string> tail(at, frame.end());
@@ -157,7 +169,7 @@ TEST_F(PresentModeTest, CopyModeDrawsIntoItsTextureAndCopiesTheRowsIntoTheWindow
                             "Map(" + staging + ", 0, 1, 0)",
                             "GetDC(4660)",
                             "SetDIBitsToDevice(220, 800x600, lines 600, bitmap " +
-                                std::to_string(Fake3D::State::MapRowPitch(800) / 4) + "x-600, compression 3)",
+                                std::to_string(Fake3D::State::MapRowPitch(800) / 4) + "x-600, compression 0)",
                             "ReleaseDC(4660, 220)",
                             "Unmap(" + staging + ", 0)",
                         }));
@@ -165,6 +177,40 @@ TEST_F(PresentModeTest, CopyModeDrawsIntoItsTextureAndCopiesTheRowsIntoTheWindow
         EXPECT_EQ(copied, (std::vector<std::uint8_t>{Fake3D::State::PixelByte(0, 0, 0), Fake3D::State::PixelByte(0, 0, 1),
                                                      Fake3D::State::PixelByte(0, 0, 2), Fake3D::State::PixelByte(0, 0, 3)}))
             << "the staging copy's own rows";
+    }
+}
+
+// The copy route multisamples in its own format besides the one a picture
+// drawn to memory uses: a count is taken only where both have a level.
+TEST_F(PresentModeTest, CopyModeTakesASampleCountOnlyWhereItsOwnFormatHasALevel) {
+    struct Row {
+        const char* name;
+        int mode;
+        std::uint32_t blueFirstLevels;
+        bool taken;
+        std::vector<std::string> queries;
+    };
+    const Row rows[] = {
+        {"direct, asked nothing of blue first", SPACEPLOT_PRESENT_DIRECT, 0, true,
+         {"R8G8B8A8Unorm x4", "D24UnormS8Uint x4"}},
+        {"copy", SPACEPLOT_PRESENT_COPY, 1, true, {"R8G8B8A8Unorm x4", "D24UnormS8Uint x4", "B8G8R8A8Unorm x4"}},
+        {"copy, no level blue first", SPACEPLOT_PRESENT_COPY, 0, false,
+         {"R8G8B8A8Unorm x4", "D24UnormS8Uint x4", "B8G8R8A8Unorm x4"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start(&row.mode);
+        state->SetQualityLevels(Format::B8G8R8A8Unorm, 4, row.blueFirstLevels);
+        Init();
+        state->qualityQueries.clear();
+        const std::size_t textures = state->textureDescs.size();
+        EXPECT_EQ(Spaceplot_SetMultisampling(handle, 4), row.taken ? 1 : 0);
+        EXPECT_EQ(state->qualityQueries, row.queries);
+        EXPECT_EQ(Samples(), row.taken ? 4 : 1);
+        if (!row.taken) {
+            EXPECT_EQ(state->textureDescs.size(), textures) << "nothing is made for a refused count";
+            EXPECT_TRUE(Has(PaintFrame(), "SetDIBitsToDevice")) << "the single-sampled frame goes on";
+        }
     }
 }
 
@@ -280,6 +326,29 @@ TEST_F(PresentModeTest, APictureInCopyModeIsDrawnOnItsOwnAndNotCopiedToTheWindow
     ASSERT_EQ(Spaceplot_RenderToBitmap(handle, pixels.data(), 800, 600, 800 * 4), 1);
     EXPECT_FALSE(Has(state->CallTexts(), "GetDC"));
     EXPECT_FALSE(Has(state->CallTexts(), "CopyResource(" + Label(drawer().Renderer()->Held().copyStaging.Get())));
+}
+
+// A picture is red first at any route (its rows are turned into the host's
+// order as they are read): only the window's textures are blue first.
+TEST_F(PresentModeTest, APictureInCopyModeIsDrawnRedFirstAtEverySampleCount) {
+    const int copy = SPACEPLOT_PRESENT_COPY;
+    Start(&copy);
+    Init();
+    std::vector<std::uint8_t> pixels(800 * 600 * 4);
+    for (int samples : {1, 4}) {
+        SCOPED_TRACE(std::to_string(samples) + " samples");
+        ASSERT_EQ(Spaceplot_SetMultisampling(handle, samples), 1);
+        const std::size_t textures = state->textureDescs.size();
+        ASSERT_EQ(Spaceplot_RenderToBitmap(handle, pixels.data(), 800, 600, 800 * 4), 1);
+        ASSERT_EQ(state->textureDescs.size() - textures, samples > 1 ? 4u : 3u);
+        for (std::size_t i = textures; i < state->textureDescs.size(); ++i) {
+            const Texture2DDesc& desc = state->textureDescs[i];
+            EXPECT_EQ(desc.format, (desc.bindFlags & kBindDepthStencil) ? Format::D24UnormS8Uint : Format::R8G8B8A8Unorm)
+                << "texture " << i - textures;
+        }
+        EXPECT_EQ(pixels[0], Fake3D::State::PixelByte(0, 0, 2)) << "blue from the third byte read back";
+        EXPECT_EQ(pixels[2], Fake3D::State::PixelByte(0, 0, 0));
+    }
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 namespace QelGraphDrawer::Platform::Win32 {
 
-static_assert(sizeof(BitmapInfo) == sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD));
+static_assert(sizeof(BitmapInfo) == sizeof(BITMAPINFOHEADER));
 static_assert(kGwlStyle == GWL_STYLE && kWsChild == WS_CHILD && kDibRgbColors == DIB_RGB_COLORS);
-static_assert(kBiRgb == BI_RGB && kBiBitfields == BI_BITFIELDS);
+static_assert(kBiRgb == BI_RGB);
 
 // The calls of WindowCopyCalls over the platform's, for a real layer's System.
 template <class System>
@@ -35,7 +35,7 @@ public:
                                    std::uint32_t height, std::int32_t xSrc, std::int32_t ySrc, std::uint32_t startScan,
                                    std::uint32_t lines, const void* bits, const BitmapInfo* info,
                                    std::uint32_t colorUse) final {
-        // The masks follow the header, where BI_BITFIELDS reads them.
+        // The header is the whole BITMAPINFO: no colour table follows 32-bit rows.
         return ::SetDIBitsToDevice(static_cast<HDC>(dc), xDest, yDest, width, height, xSrc, ySrc, startScan, lines,
                                    bits, reinterpret_cast<const BITMAPINFO*>(info), colorUse);
     }
