@@ -887,9 +887,6 @@ void Renderer3D::DrawColorBar() {
 namespace {
 
 // The grid a shade darker than the background's palest, the edges near black.
-constexpr Float4 kAxesGridColor{0.80f, 0.82f, 0.85f, 1.0f};
-constexpr Float4 kAxesWeakGridColor{0.86f, 0.88f, 0.90f, 1.0f};
-constexpr Float4 kAxesEdgeColor{0.25f, 0.25f, 0.25f, 1.0f};
 
 }  // namespace
 
@@ -959,9 +956,10 @@ void Renderer3D::DrawAxes() {
     // depth, and the depth test then keeps the edges' colour. Then the
     // strong grid lines before the weak: where they cross, the strong one shows.
     const std::uint32_t weak = axesCounts.grid - axesCounts.major;
-    drawInColor(kAxesEdgeColor, axesCounts.edges, axesCounts.grid);
-    drawInColor(kAxesGridColor, axesCounts.major, weak);
-    drawInColor(kAxesWeakGridColor, weak, 0);
+    const AxesPalette palette = AxesPaletteFor(colors);
+    drawInColor(palette.edge, axesCounts.edges, axesCounts.grid);
+    drawInColor(palette.strongGrid, axesCounts.major, weak);
+    drawInColor(palette.weakGrid, weak, 0);
 }
 
 void Renderer3D::BindRewrittenVertices(Buffer* vertexBuffer, const void* vertices, std::uint32_t bytes,

@@ -45,6 +45,15 @@ constexpr std::uint32_t kMaxLabelVertices = static_cast<std::uint32_t>(kMaxScree
 // library runs on (9_3) can make.
 constexpr std::uint32_t kMaxAtlasRows = 4096;
 
+// The colours of the axes' lines and of the labels, chosen by the
+// background's mean luminance: dark lines and black text on a light
+// background, light ones on a dark background. The edges stand out most,
+// then the strong grid lines, then the weak ones.
+struct AxesPalette {
+    Float4 edge, strongGrid, weakGrid, label;
+};
+AxesPalette AxesPaletteFor(const SpaceplotColors& colors);
+
 class Renderer3D {
 public:
     // One reference to each platform object.
@@ -202,9 +211,6 @@ public:
     std::uint64_t UploadedAtlasGeneration() const { return uploadedGeneration; }
     std::uint32_t LabelVertexCount() const { return labelVertexCount; }
     const LabelVertex* LabelVertices() const { return labelVertices.data(); }
-    // The colour the labels are drawn in: black on a light background, a
-    // light grey on a dark one.
-    Float4 LabelColor() const;
 
     // For tests: what the renderer holds.
     const Objects& Held() const { return objects; }

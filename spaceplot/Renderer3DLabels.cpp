@@ -46,9 +46,19 @@ double Luminance(const SpaceplotColor& c) { return 0.2126 * c.red + 0.7152 * c.g
 
 }  // namespace
 
-Float4 Renderer3D::LabelColor() const {
+AxesPalette AxesPaletteFor(const SpaceplotColors& colors) {
     const double background = 0.5 * (Luminance(colors.backgroundTop) + Luminance(colors.backgroundBottom));
-    return background < 0.5 ? Float4{0.85f, 0.87f, 0.90f, 1.0f} : Float4{0.0f, 0.0f, 0.0f, 1.0f};
+    if (background < 0.5) {
+        // On a dark background: light edges and text, a grid a little above the background.
+        return AxesPalette{{0.70f, 0.72f, 0.75f, 1.0f},
+                           {0.30f, 0.32f, 0.36f, 1.0f},
+                           {0.23f, 0.24f, 0.27f, 1.0f},
+                           {0.85f, 0.87f, 0.90f, 1.0f}};
+    }
+    return AxesPalette{{0.25f, 0.25f, 0.25f, 1.0f},
+                       {0.80f, 0.82f, 0.85f, 1.0f},
+                       {0.86f, 0.88f, 0.90f, 1.0f},
+                       {0.0f, 0.0f, 0.0f, 1.0f}};
 }
 
 void Renderer3D::SetLabels(const std::vector<ScreenLabel>* labels, const LabelAtlas* atlas, double fontSize) {
@@ -212,7 +222,7 @@ void Renderer3D::DrawLabels() {
                           objects.labelVertexShader.Get(), objects.labelPixelShader.Get(),
                           objects.labelInputLayout.Get(), sizeof(LabelVertex), PrimitiveTopology::TriangleList);
     DeviceContext& context = *objects.context.Get();
-    const Float4 color = LabelColor();
+    const Float4 color = AxesPaletteFor(colors).label;
     context.UpdateSubresource(objects.objectConstantBuffer.Get(), 0, nullptr, &color, 0, 0);
     ShaderResourceView* view = objects.labelAtlasView.Get();
     context.PSSetShaderResources(0, 1, &view);

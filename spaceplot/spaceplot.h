@@ -267,7 +267,8 @@ SPACEPLOT_API int SPACEPLOT_CALL Spaceplot_GetDpi(SpaceplotHandle handle, float*
  * stronger. Tick values ("%-6g", as the 2D labels) and the axis names x, y
  * and z stand beside the box's edges nearest the camera, facing the screen,
  * over the scene, in the 2D labels' font and size (black, or light grey on
- * a dark background); a label that would overlap another is left out. The
+ * a dark background, where the edges and grid turn light too); a label that
+ * would overlap another is left out. The
  * box is every
  * defined point of every graph, or the host's (Spaceplot_SetAxesBox, in the
  * host's x, y and z: a function's x and y and its value z). A host box fails

@@ -83,6 +83,35 @@ TEST_F(AxesDrawerTest, OnDrawsTheBoxLinesAfterTheGraphsInTwoColours) {
     EXPECT_GT(lines.size(), 24u);
 }
 
+// The lines and labels read on either background: on the original one dark
+// edges and text, on the dark set light ones; the edges stand out most from
+// the background, then the strong grid lines, then the weak ones.
+TEST_F(AxesDrawerTest, TheLinesAndLabelsStandOutFromEitherBackground) {
+    ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
+    const SpaceplotColors original = SPACEPLOT_COLORS_ORIGINAL, dark = SPACEPLOT_COLORS_DARK;
+    for (const bool isDark : {false, true}) {
+        const SpaceplotColors& set = isDark ? dark : original;
+        SCOPED_TRACE(isDark ? "dark" : "original");
+        ASSERT_EQ(Spaceplot_SetColors(handle, &set), 1);
+        PaintFrame();
+        std::vector<std::vector<float>> colours;
+        const std::string constants = "UpdateSubresource(" + Label(drawer().Renderer()->Held().objectConstantBuffer.Get()) + ",";
+        for (const Fake3D::Call& c : state->calls)
+            if (c.text.rfind(constants, 0) == 0) colours.push_back(Read<float>(c.data));
+        ASSERT_GE(colours.size(), 4u);
+        const std::size_t e = colours.size() - 4;  // the edges', strong, weak, then the labels'
+        const double background = 0.5 * (set.backgroundTop.green + set.backgroundBottom.green);
+        const auto contrast = [&](std::size_t i) { return std::fabs(colours[i][1] - background); };
+        EXPECT_GT(contrast(e), contrast(e + 1));
+        EXPECT_GT(contrast(e + 1), contrast(e + 2));
+        EXPECT_GT(contrast(e + 2), 0.05);
+        EXPECT_GT(contrast(e + 3), 0.6);  // the text
+        // Light on dark, dark on light.
+        EXPECT_EQ(colours[e][1] > background, isDark);
+        EXPECT_EQ(colours[e + 3][1] > background, isDark);
+    }
+}
+
 TEST_F(AxesDrawerTest, TheGraphsBoxFollowsTheirMeshesAndIgnoresUndefinedPoints) {
     ASSERT_EQ(Spaceplot_SetAxes(handle, 1), 1);
     host.fillValues = [](double* values, int xCount, int yCount) {
