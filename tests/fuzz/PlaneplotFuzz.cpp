@@ -70,6 +70,12 @@ void PLANEPLOT_CALL UpdateParametric(int, double* points, int count) {
     host.Fill(points, 2 * static_cast<std::int64_t>(count));
 }
 
+// The trace's point: a graph of the list or none, where the drawer says.
+void PLANEPLOT_CALL Trace(int graphIndex, double, double, double) {
+    Check(graphIndex >= -1, "the trace callback names a graph or none");
+    host.MaybeReenter();
+}
+
 void PLANEPLOT_CALL Properties(int, double* red, double* green, double* blue, double* lineWidth) {
     host.MaybeReenter();
     if (host.plain) {
@@ -310,6 +316,51 @@ int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
             Check(r == 1 || unchanged.Holds(drawer), "a host extension that fails changes nothing");
             break;
         }
+        case 25: {
+            // Values under the pointer, the trace, colours, dpi and the present mode.
+            const auto coordinate = [&] {
+                return in.Byte() % 2 ? static_cast<double>(in.Byte() % 200) : in.Double();
+            };
+            double world[3] = {0, 0, 0};
+            switch (in.Byte() % 10) {
+            case 0: {
+                const double x = coordinate(), y = coordinate();
+                r = Planeplot_PixelToWorld(handle, x, y, out(&world[0]), &world[1]);
+                break;
+            }
+            case 1: {
+                const double x = in.Double(), y = in.Double();
+                r = Planeplot_WorldToPixel(handle, x, y, out(&world[0]), &world[1]);
+                break;
+            }
+            case 2: {
+                const int x = in.Byte() % 2 ? in.Byte() % 200 : in.Int();
+                const int y = in.Byte() % 2 ? in.Byte() % 150 : in.Int();
+                const int radius = in.Byte() % 2 ? in.Byte() % 80 : in.Int();
+                r = Planeplot_Pick(handle, x, y, radius, out(&value), &world[0], &world[1], &world[2]);
+                break;
+            }
+            case 3: r = Planeplot_SetTrace(handle, in.Byte() % 4 ? in.Byte() % 2 : in.Int()); break;
+            case 4: r = Planeplot_SetTraceRadius(handle, in.Byte() % 2 ? in.Byte() % 80 : in.Int()); break;
+            case 5: r = Planeplot_SetTraceCallback(handle, in.Byte() % 2 ? Trace : nullptr); break;
+            case 6: r = in.Byte() % 2 ? Planeplot_MoveTrace(handle, in.Byte() % 2 ? in.Byte() % 9 - 4 : in.Int())
+                                      : Planeplot_TraceGraph(handle, in.Byte() % 2 ? in.Byte() % 4 : in.Int());
+                break;
+            case 7: {
+                const PlaneplotColors original = PLANEPLOT_COLORS_ORIGINAL, dark = PLANEPLOT_COLORS_DARK;
+                PlaneplotColors colors = in.Byte() % 2 ? original : dark;
+                if (in.Byte() % 4 == 0) colors.grid.alpha = static_cast<float>(in.Double());
+                if (in.Byte() % 8 == 0) colors.size = in.Int();
+                r = Planeplot_SetColors(handle, in.Byte() % 8 ? &colors : nullptr);
+                break;
+            }
+            case 8: r = Planeplot_SetDpi(handle, in.Byte() % 2 ? 48.0f * static_cast<float>(1 + in.Byte() % 8)
+                                                              : static_cast<float>(in.Double()));
+                break;
+            default: r = Planeplot_SetPresentMode(handle, in.Byte() % 4 ? in.Byte() % 3 : in.Int()); break;
+            }
+            break;
+        }
         default: {
             // A zoom or pan drag step, the commonest host traffic.
             const int x = in.Int(), y = in.Int();
@@ -333,6 +384,7 @@ int FuzzPlaneplot(const std::uint8_t* data, std::size_t size) {
     if (drawer.IsInitiated()) {
         Check(Planeplot_Deinit(handle) == 1, "afterwards the drawer can be de-initialised");
     }
+    Check(Planeplot_SetPresentMode(handle, PLANEPLOT_PRESENT_AUTOMATIC) == 1, "afterwards the mode can be reset");
     Check(Planeplot_Init(handle, kWindow) == 1, "afterwards the drawer can be initialised");
     CheckPlatformUse(fake);
     const int framesBefore = fake.framesEnded;
