@@ -143,7 +143,12 @@ bool Run(const S::Session& session) {
             case S::Op::ResetCamera:
             case S::Op::Multisample:
             case S::Op::GetSamples:
-            case S::Op::Targets: result = -1; break;
+            case S::Op::Targets:
+            case S::Op::Axes:
+            case S::Op::AxesBox:
+            case S::Op::ColorMap:
+            case S::Op::Dpi:
+            case S::Op::Labels: result = -1; break;
         }
         Line("  -> " + std::to_string(result));
         Flush(fake);

@@ -47,6 +47,11 @@ enum class Op {
     Picture,      // a frame into memory at the client size, rows a bytes wider than the pixels
     Deinit,
     Targets,      // 3D only: prints the textures made since the session began or the last Targets
+    Axes,         // 3D only: a = on
+    AxesBox,      // 3D only: x from a to b, y from c to d, z from a to d (host units); a = b = c = d = 0 resets it
+    ColorMap,     // 3D only: a = map
+    Dpi,          // 3D only: a = dots per inch
+    Labels,       // 3D only: prints the last frame's kept labels and the atlas's layout
 };
 
 struct Step {
@@ -174,6 +179,16 @@ inline const std::vector<Session>& Sessions() {
                // The count is kept across Deinit and may not change without a drawer.
                {{Op::Deinit}, {Op::GetSamples}, Refused({Op::Multisample, 1}), {Op::Init, 24, 24}, {Op::AddSurface},
                 {Op::GetSamples}, {Op::Targets}, {Op::Picture, 4}, {Op::Multisample, 1}, {Op::Targets}, {Op::Picture, 4}}})},
+        {"space: axes, labels and colour by height", Library::Space,
+         Join({{{Op::Init, 160, 120}, {Op::AddGraph}, {Op::AddCurve}, {Op::Axes, 1}, {Op::Labels}, {Op::Targets},
+                {Op::ColorMap, 1}, {Op::Labels}, {Op::SetCamera, 400, 2500, 800}, {Op::Labels}},
+               Drag(kDrag, 80, 60, 6, -2, 3),
+               {{Op::Labels}, {Op::AxesBox, -2, 3, -1, 4}, {Op::Labels}, Refused({Op::AxesBox, 3, -2, -1, 4}),
+                {Op::Dpi, 192}, {Op::Resize, 200, 100}, {Op::Labels}, {Op::Targets}, {Op::Picture, 0},
+                {Op::AxesBox, 0, 0, 0, 0}, {Op::ColorMap, 2}, {Op::Axes, 0}, {Op::Labels}, {Op::ColorMap, 0},
+                {Op::Labels}, {Op::Targets}},
+               // Both settings outlive the drawer's Deinit.
+               {{Op::Axes, 1}, {Op::ColorMap, 1}, {Op::Deinit}, {Op::Init, 96, 96}, {Op::AddSurface}, {Op::Labels}}})},
     };
     return table;
 }
@@ -189,8 +204,8 @@ inline std::string Describe(const Step& step) {
                 {"Proportional", 3}, {"ZoomToMouse", 3}, {"Wheel", 3}, {"SetView", 4}, {"GetView", 0},
                 {"ResetView", 0}, {"Adaptive", 1}, {"FastLines", 1}, {"SetCamera", 3}, {"GetCamera", 0},
                 {"ResetCamera", 0}, {"Multisample", 1}, {"GetSamples", 0}, {"Picture", 1}, {"Deinit", 0},
-                {"Targets", 0}};
-    static_assert(sizeof kOps / sizeof kOps[0] == static_cast<std::size_t>(Op::Targets) + 1);
+                {"Targets", 0}, {"Axes", 1}, {"AxesBox", 4}, {"ColorMap", 1}, {"Dpi", 1}, {"Labels", 0}};
+    static_assert(sizeof kOps / sizeof kOps[0] == static_cast<std::size_t>(Op::Labels) + 1);
     const auto& op = kOps[static_cast<int>(step.op)];
     std::string out = op.name;
     const int numbers[] = {step.a, step.b, step.c, step.d};

@@ -16,6 +16,8 @@
 
 #include "FakePlatform3D.h"
 #include "Sessions.h"
+#include "spaceplot/AxesLabels.h"
+#include "spaceplot/Drawer3D.h"
 #include "spaceplot/spaceplot.h"
 
 namespace S = QelGraphDrawer::Session;
@@ -109,7 +111,13 @@ void Flush(F::State& state, std::size_t& buffersSeen) {
     for (const F::Call& call : state.calls) {
         std::string text = "  ";
         text += call.text;
-        if (!call.data.empty()) {
+        if (call.data.size() > 288) {
+            // A whole vertex buffer: its size and digest keep the line short.
+            text += ' ';
+            text += std::to_string(call.data.size());
+            text += " bytes, digest ";
+            text += S::Hex(S::Fnv1a(call.data.data(), call.data.size()), 16);
+        } else if (!call.data.empty()) {
             text += ' ';
             text += S::Bytes(call.data);
         }
@@ -152,6 +160,34 @@ std::string Texture(const QelGraphDrawer::Platform3D::Texture2DDesc& desc) {
 }
 
 float Radians(int thousandths) { return static_cast<float>(thousandths) / 1000.0f; }
+
+// The kept labels of the last frame, as placed (their text, kind, axis and
+// top-left corner's bits), and where the atlas holds their texts.
+int PrintLabels(SpaceplotHandle handle) {
+    const auto& drawer = *static_cast<const QelGraphDrawer::Space::Drawer3D*>(handle);
+    const auto& atlas = drawer.Atlas();
+    Line("atlas " + std::to_string(atlas.Slots().size()) + " texts, " + std::to_string(atlas.Height()) +
+         " rows, layout " + std::to_string(atlas.Generation()));
+    static const char* const kKinds[] = {"bar", "name", "tick"};
+    for (const auto& label : drawer.Labels()) {
+        if (!label.place.kept) continue;
+        const std::u16string text = QelGraphDrawer::Space::ToString(label.text);
+        std::string line = "  ";
+        line += kKinds[static_cast<int>(label.kind)];
+        line += ' ';
+        line += std::to_string(label.axis);
+        line += " '";
+        for (const char16_t c : text) line += static_cast<char>(c);
+        line += "' at ";
+        line += S::Bits(label.place.x);
+        line += ' ';
+        line += S::Bits(label.place.y);
+        line += ", slot ";
+        line += std::to_string(label.slot);
+        Line(line);
+    }
+    return 1;
+}
 
 bool Run(const S::Session& session) {
     void* const window = reinterpret_cast<void*>(std::uintptr_t{0x1000});
@@ -215,6 +251,15 @@ bool Run(const S::Session& session) {
                     Line(Texture(state->textureDescs[texturesSeen]));
                 result = 1;
                 break;
+            case S::Op::Axes: result = Spaceplot_SetAxes(handle, step.a); break;
+            case S::Op::AxesBox:
+                result = step.a == 0 && step.b == 0 && step.c == 0 && step.d == 0
+                             ? Spaceplot_ResetAxesBox(handle)
+                             : Spaceplot_SetAxesBox(handle, step.a, step.b, step.c, step.d, step.a, step.d);
+                break;
+            case S::Op::ColorMap: result = Spaceplot_SetColorMap(handle, step.a); break;
+            case S::Op::Dpi: result = Spaceplot_SetDpi(handle, static_cast<float>(step.a)); break;
+            case S::Op::Labels: result = PrintLabels(handle); break;
             case S::Op::InsertGraph:
             case S::Op::Proportional:
             case S::Op::ZoomToMouse:
