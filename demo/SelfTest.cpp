@@ -77,7 +77,17 @@ int SelfTest::RunScreenshots(const std::string& dir, bool drag) {
     Save(space_.Window(), dir, "spaceplot-axes.png");
     Key('K');  // and coloured by height too: the scene a reader can read values off
     Check(space_.ColorMap() == SPACEPLOT_COLOR_MAP_BLUE_GREEN_YELLOW, "K with the axes on colours by height");
+    {
+        // Ten notches out, so that the whole box and its labels are in the picture.
+        RECT pane{};
+        GetWindowRect(space_.Window(), &pane);
+        const LPARAM centre = MAKELPARAM((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
+        for (int notch = 0; notch < 10; ++notch) SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), centre);
+        Pump();
+    }
     Save(space_.Window(), dir, "spaceplot-readable.png");
+    app_.Activate(space_);
+    Key(VK_HOME);
     Key('K');
     Key('K');
     Key('X');
