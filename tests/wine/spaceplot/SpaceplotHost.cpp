@@ -221,13 +221,19 @@ int BitmapDiffers(const Capture& screen, const std::uint8_t* bgra, int stride) {
 namespace {
 
 // A drawer made by the host in a child mode that names a present mode gets
-// it before anything else is asked of it.
+// it (Spaceplot_SetPresentMode) before anything else is asked of it, and
+// reads it back (Spaceplot_GetPresentMode).
 decltype(SpaceplotExports::Create) createDrawer = nullptr;
 
 int SPACEPLOT_CALL CreateInPresentMode(SpaceplotHandle* handle) {
     const int created = createDrawer(handle);
-    if (created == 1 && g_api.SetPresentMode(*handle, winhost::ChildPresentMode()) != 1) {
-        WINHOST_CHECK("present mode set on a new drawer", false);
+    if (created != 1) {
+        return created;
+    }
+    int mode = -1;
+    if (g_api.SetPresentMode(*handle, winhost::ChildPresentMode()) != 1 ||
+        g_api.GetPresentMode(*handle, &mode) != 1 || mode != winhost::ChildPresentMode()) {
+        WINHOST_CHECK("present mode set on a new drawer and read back", false);
     }
     return created;
 }

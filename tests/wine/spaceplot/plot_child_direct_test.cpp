@@ -1,4 +1,5 @@
-// A child window in direct mode, both libraries: under Wine 8 what a window
+// A child window in direct mode (Planeplot_SetPresentMode and
+// Spaceplot_SetPresentMode), both libraries: under Wine 8 what a window
 // target or swap chain presents into a child never reaches the screen, which
 // is why the automatic mode copies there. Checked, so that a Wine that
 // presents into children is noticed: this check then fails, and the
