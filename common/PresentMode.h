@@ -24,6 +24,21 @@ inline std::optional<PresentMode> PresentModeFrom(int value) {
     }
 }
 
+// The mode a drawer's SetPresentMode takes: refused (an Exception) while the
+// drawer is initiated, for Init has made what the mode chose, and for a
+// value that names no mode.
+template <class Exception>
+PresentMode PresentModeToSet(bool initiated, std::int32_t value) {
+    if (initiated) {
+        throw Exception("Cannot change the present mode, initiated!");
+    }
+    const std::optional<PresentMode> chosen = PresentModeFrom(value);
+    if (!chosen) {
+        throw Exception("Invalid present mode!");
+    }
+    return *chosen;
+}
+
 // A child window under Wine never shows what a swap chain presents into it:
 // its frames go to an X drawable the child does not have. Everything else
 // presents directly.

@@ -555,14 +555,7 @@ void Drawer2D::UpdateFunctionGraphCaches() {
 }
 
 void Drawer2D::SetPresentMode(std::int32_t mode) {
-    if (initiated) {
-        Fail("Cannot change the present mode, initiated!");
-    }
-    const std::optional<PresentMode> chosen = PresentModeFrom(mode);
-    if (!chosen) {
-        Fail("Invalid present mode!");
-    }
-    presentMode = *chosen;
+    presentMode = PresentModeToSet<PlaneplotRuntimeException>(initiated, mode);
 }
 
 void Drawer2D::HandlePaint() {

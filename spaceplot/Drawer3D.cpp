@@ -473,14 +473,7 @@ void Drawer3D::GetDpi(float* out) const {
 }
 
 void Drawer3D::SetPresentMode(std::int32_t mode) {
-    if (initiated) {
-        Fail("Cannot change the present mode, initiated!");
-    }
-    const std::optional<PresentMode> chosen = PresentModeFrom(mode);
-    if (!chosen) {
-        Fail("Invalid present mode!");
-    }
-    presentMode = *chosen;
+    presentMode = PresentModeToSet<SpaceplotRuntimeException>(initiated, mode);
 }
 
 void Drawer3D::GetMultisampling(std::int32_t* samples) const {

@@ -3,6 +3,7 @@
 // and on; each step is a refresh of the function graph and a Direct2D frame.
 // Prints the median and the minimum of the steps in milliseconds. Run by hand:
 //   scripts/wine-run.sh build/win32/bench/planeplot_adaptive_wine_bench.exe [steps]
+#include "bench/common/WineClock.h"
 #include "planeplot/PlaneplotExports.h"
 #include "tests/wine/common/WineHost.h"
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using QelGraphDrawer::Bench::Milliseconds;
 
 PlaneplotExports api;
 int samples = 0;
@@ -25,12 +28,6 @@ void PLANEPLOT_CALL Sine(int, double xMin, double xMax, double* values, int coun
 void PLANEPLOT_CALL Tangent(int, double xMin, double xMax, double* values, int count) {
     samples += count;
     for (int i = 0; i < count; ++i) values[i] = std::tan(xMin + i * (xMax - xMin) / count);
-}
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
 void Run(const char* name, UpdateGraphCallback callback, int adaptive, int steps) {

@@ -1,5 +1,7 @@
 #include "NoopPlatform2D.h"
 
+#include "bench/common/NoopWindowCopy.h"
+
 #include <memory>
 
 namespace QelGraphDrawer::Platform2D {
@@ -187,7 +189,7 @@ template <bool kCounting>
 NoopWriteFactory<kCounting> writeFactory;
 
 template <bool kCounting>
-struct NoopSystem final : System {
+struct NoopSystem final : Bench::NoopWindowCopy<System> {
     HResult D2D1CreateFactory(FactoryType, InterfaceId, const FactoryOptions*, D2DFactory** out) override {
         return Hand<kCounting>(d2dFactory<kCounting>, out);
     }
@@ -201,16 +203,6 @@ struct NoopSystem final : System {
         COUNT();
         *rect = client;
         return true;
-    }
-    Platform::ModuleHandle GetModuleHandleW(const char16_t*) override { return nullptr; }
-    const void* GetProcAddress(Platform::ModuleHandle, const char*) override { return nullptr; }
-    std::int32_t GetWindowLongW(WindowHandle, std::int32_t) override { return 0; }
-    Platform::DcHandle GetDC(WindowHandle) override { return nullptr; }
-    std::int32_t ReleaseDC(WindowHandle, Platform::DcHandle) override { return 1; }
-    std::int32_t SetDIBitsToDevice(Platform::DcHandle, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t,
-                                   std::int32_t, std::int32_t, std::uint32_t, std::uint32_t lines, const void*,
-                                   const Platform::BitmapInfo*, std::uint32_t) override {
-        return static_cast<std::int32_t>(lines);
     }
 };
 

@@ -17,9 +17,13 @@
 
 #include "planeplot/PlaneplotExports.h"
 #include "spaceplot/SpaceplotExports.h"
+#include "bench/common/WineClock.h"
 #include "tests/wine/common/Library.h"
 
 namespace {
+
+using QelGraphDrawer::Bench::Milliseconds;
+using QelGraphDrawer::Bench::Pump;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -49,23 +53,6 @@ void SPACEPLOT_CALL SpaceUpdate(int, double xMin, double xMax, double yMin, doub
             values[r * xCount + c] = std::sin(std::sqrt(x * x + y * y));
         }
     }
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    return 1000.0 * double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
 }
 
 double Median(std::vector<double> v) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "NoopPlatform2D.h"
+#include "bench/common/NoopWindowCopy.h"
 
 #include "spaceplot/platform/Platform3D.h"
 #include "spaceplot/platform/Shaders.h"
@@ -123,7 +124,7 @@ struct NoopSwapChain final : SwapChain {
 };
 NoopSwapChain swapChain;
 
-struct NoopSystem final : System {
+struct NoopSystem final : Bench::NoopWindowCopy<System> {
     bool GetClientRect(WindowHandle, Rect* rect) override {
         *rect = Rect{0, 0, 800, 600};
         return true;
@@ -151,16 +152,6 @@ struct NoopSystem final : System {
         return kOk;
     }
     std::unique_ptr<Platform2D::System> CreateTextSystem() override { return Platform2D::CreateSystem(); }
-    Platform::ModuleHandle GetModuleHandleW(const char16_t*) override { return nullptr; }
-    const void* GetProcAddress(Platform::ModuleHandle, const char*) override { return nullptr; }
-    std::int32_t GetWindowLongW(WindowHandle, std::int32_t) override { return 0; }
-    Platform::DcHandle GetDC(WindowHandle) override { return nullptr; }
-    std::int32_t ReleaseDC(WindowHandle, Platform::DcHandle) override { return 1; }
-    std::int32_t SetDIBitsToDevice(Platform::DcHandle, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t,
-                                   std::int32_t, std::int32_t, std::uint32_t, std::uint32_t lines, const void*,
-                                   const Platform::BitmapInfo*, std::uint32_t) override {
-        return static_cast<std::int32_t>(lines);
-    }
 };
 
 }  // namespace

@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "planeplot/PlaneplotExports.h"
+#include "bench/common/WineClock.h"
 #include "tests/wine/common/Library.h"
 
 namespace {
+
+using QelGraphDrawer::Bench::Milliseconds;
+using QelGraphDrawer::Bench::Pump;
 
 PlaneplotExports api;
 
@@ -63,23 +67,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    return 1000.0 * double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
 }
 
 // Drag steps of `runs` drags of `steps` steps each, every step a pan of 4

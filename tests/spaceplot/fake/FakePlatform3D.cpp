@@ -555,25 +555,43 @@ P::HResult FakeSystem::D3D11CreateDeviceAndSwapChain(P::Adapter* adapter, P::Dri
                                                      P::SwapChain** swapChain, P::Device** device,
                                                      P::FeatureLevel* featureLevel,
                                                      P::DeviceContext** immediateContext) {
+    State::DeviceRequest request = DeviceRequestOf(adapter, driverType, software, flags, featureLevels,
+                                                   featureLevelCount, sdkVersion);
+    request.swapChainDesc = *swapChainDesc;
+    const P::HResult hr = MakeDevice("D3D11CreateDeviceAndSwapChain", std::move(request), featureLevels, device,
+                                     featureLevel, immediateContext);
+    if (P::Failed(hr)) return hr;
+    auto& s = state->Make<FakeSwapChain>("SwapChain", *swapChainDesc);
+    s.MakeBackBuffer(swapChainDesc->bufferDesc.width, swapChainDesc->bufferDesc.height);
+    *swapChain = &s;
+    return P::kOk;
+}
+
+State::DeviceRequest FakeSystem::DeviceRequestOf(P::Adapter* adapter, P::DriverType driverType,
+                                                 P::SoftwareModule* software, std::uint32_t flags,
+                                                 const P::FeatureLevel* featureLevels,
+                                                 std::uint32_t featureLevelCount, std::uint32_t sdkVersion) {
     State::DeviceRequest request;
     request.driverType = driverType;
     request.flags = flags;
     request.featureLevels.assign(featureLevels, featureLevels + featureLevelCount);
     request.sdkVersion = sdkVersion;
-    request.swapChainDesc = *swapChainDesc;
     request.adapterNull = adapter == nullptr;
     request.softwareNull = software == nullptr;
-    state->deviceRequests.push_back(request);
-    state->Record("D3D11CreateDeviceAndSwapChain", 0);
-    if (const P::HResult hr = ResultOf(*state, "D3D11CreateDeviceAndSwapChain"); P::Failed(hr)) return hr;
+    return request;
+}
+
+P::HResult FakeSystem::MakeDevice(std::string_view call, State::DeviceRequest request,
+                                  const P::FeatureLevel* featureLevels, P::Device** device,
+                                  P::FeatureLevel* featureLevel, P::DeviceContext** immediateContext) {
+    state->deviceRequests.push_back(std::move(request));
+    state->Record(call, 0);
+    if (const P::HResult hr = ResultOf(*state, call); P::Failed(hr)) return hr;
     auto& d = state->Make<FakeDevice>("Device");
     auto& c = state->Make<FakeContext>("DeviceContext");
-    auto& s = state->Make<FakeSwapChain>("SwapChain", *swapChainDesc);
-    s.MakeBackBuffer(swapChainDesc->bufferDesc.width, swapChainDesc->bufferDesc.height);
     state->Last().created = d.id;
     *device = &d;
     *immediateContext = &c;
-    *swapChain = &s;
     if (featureLevel) *featureLevel = featureLevels[0];
     return P::kOk;
 }
@@ -583,23 +601,10 @@ P::HResult FakeSystem::D3D11CreateDevice(P::Adapter* adapter, P::DriverType driv
                                          std::uint32_t featureLevelCount, std::uint32_t sdkVersion,
                                          P::Device** device, P::FeatureLevel* featureLevel,
                                          P::DeviceContext** immediateContext) {
-    State::DeviceRequest request;
-    request.driverType = driverType;
-    request.flags = flags;
-    request.featureLevels.assign(featureLevels, featureLevels + featureLevelCount);
-    request.sdkVersion = sdkVersion;
-    request.adapterNull = adapter == nullptr;
-    request.softwareNull = software == nullptr;
-    state->deviceRequests.push_back(request);
-    state->Record("D3D11CreateDevice", 0);
-    if (const P::HResult hr = ResultOf(*state, "D3D11CreateDevice"); P::Failed(hr)) return hr;
-    auto& d = state->Make<FakeDevice>("Device");
-    auto& c = state->Make<FakeContext>("DeviceContext");
-    state->Last().created = d.id;
-    *device = &d;
-    *immediateContext = &c;
-    if (featureLevel) *featureLevel = featureLevels[0];
-    return P::kOk;
+    return MakeDevice("D3D11CreateDevice",
+                      DeviceRequestOf(adapter, driverType, software, flags, featureLevels, featureLevelCount,
+                                      sdkVersion),
+                      featureLevels, device, featureLevel, immediateContext);
 }
 
 // The automatic mode's questions are answered from the configuration and

@@ -207,6 +207,15 @@ public:
     void SetClientRect(P::WindowHandle window, P::Rect rect) { state->SetClientRect(window, rect); }
 
     std::shared_ptr<State> state;
+
+private:
+    static State::DeviceRequest DeviceRequestOf(P::Adapter* adapter, P::DriverType driverType,
+                                                P::SoftwareModule* software, std::uint32_t flags,
+                                                const P::FeatureLevel* featureLevels,
+                                                std::uint32_t featureLevelCount, std::uint32_t sdkVersion);
+    // Records a device creation under `call`; on success makes the device and its context.
+    P::HResult MakeDevice(std::string_view call, State::DeviceRequest request, const P::FeatureLevel* featureLevels,
+                          P::Device** device, P::FeatureLevel* featureLevel, P::DeviceContext** immediateContext);
 };
 
 // The state of the system that CreateSystem() made last (a drawer's, after Spaceplot_Create).
